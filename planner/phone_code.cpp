@@ -1,0 +1,36 @@
+#include "planner/phone_code.h"
+
+#include "planner/app.h"
+#include "platform/platform.h"
+
+namespace planner {
+
+SyncState phone;
+
+void LoadOnlineCode() {
+    using namespace platform;
+    if (FileType(kCodeFile) != PathKind::None) {
+        // An existing code is the user's: read it, never replace it.
+        if (auto in = ReadFile(kCodeFile)) phone.onlineCode = in->ReadLine();
+        return;
+    }
+    const int64_t code = SecureRand(100000001, 999999999);
+    phone.onlineCode = FromAscii(std::to_string(code));
+    // Written whole under a temporary name first, so a failed write never
+    // leaves a cut code that would name someone else's records.
+    const std::string tmp = std::string(kCodeFile) + ".new";
+    auto out = WriteFile(tmp);
+    bool ok = out && out->WriteLine(phone.onlineCode) && out->Flush();
+    out.reset();
+    if (ok) ok = RenameFile(tmp, kCodeFile);
+    // A folder without write access keeps the code for this run only.
+    if (!ok) DeleteFile(tmp);
+}
+
+void EnsureTempFolder() {
+    if (platform::FileType(kTempFolder) == platform::PathKind::None) platform::CreateDir(kTempFolder);
+}
+
+void PostponePhoneImport() { app.syncDue = platform::Millisecs() + phone.syncInterval; }
+
+}  // namespace planner

@@ -1,0 +1,268 @@
+// Files and streams on POSIX: whole-file copies and renames that never leave
+// a half-written file under the target's name, and buffered byte streams with
+// the line rules of the sheet and marker files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+std::function<bool(const std::string&, const std::string&)> faultHook;
+
+// A test may make an operation fail; the path given is the one the operation
+// would change (the target of a copy or rename).
+bool Faulted(const char* op, const std::string& path) {
+    return faultHook && faultHook(op, path);
+}
+
+std::string ParentDir(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A rename is only durable once its folder is on disk; a failure here does
+// not undo the rename, so it is not reported.
+void SyncDir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t k = ::write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+constexpr size_t kBufSize = 64 * 1024;
+
+class FileReadStream : public Stream {
+public:
+    explicit FileReadStream(int fd) : fd_(fd), buf_(kBufSize) {}
+    ~FileReadStream() override { ::close(fd_); }
+
+    int ReadByte() override {
+        if (pos_ == len_) {
+            if (end_) return -1;
+            ssize_t k;
+            do k = ::read(fd_, buf_.data(), buf_.size());
+            while (k < 0 && errno == EINTR);
+            if (k <= 0) {
+                if (k < 0) failed_ = true;
+                end_ = true;
+                return -1;
+            }
+            pos_ = 0;
+            len_ = static_cast<size_t>(k);
+        }
+        return buf_[pos_++];
+    }
+    bool WriteBytes(const uint8_t*, size_t) override { return false; }
+    bool Failed() const override { return failed_; }
+
+private:
+    int fd_;
+    std::vector<uint8_t> buf_;
+    size_t pos_ = 0, len_ = 0;
+    bool end_ = false, failed_ = false;
+};
+
+class FileWriteStream : public Stream {
+public:
+    FileWriteStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) { buf_.reserve(kBufSize); }
+    ~FileWriteStream() override {
+        WriteOut();
+        ::close(fd_);
+    }
+
+    int ReadByte() override { return -1; }
+    bool WriteBytes(const uint8_t* p, size_t n) override {
+        if (failed_ || Faulted("write", path_)) return Fail();
+        if (buf_.size() + n > kBufSize) {
+            if (!WriteOut()) return false;
+            if (n >= kBufSize) {
+                if (!WriteAll(fd_, p, n)) return Fail();
+                return true;
+            }
+        }
+        buf_.insert(buf_.end(), p, p + n);
+        return true;
+    }
+    bool Flush() override {
+        if (failed_ || Faulted("write", path_)) return Fail();
+        if (!WriteOut()) return false;
+        if (Faulted("sync", path_) || ::fsync(fd_) != 0) return Fail();
+        return true;
+    }
+    bool Failed() const override { return failed_; }
+
+private:
+    bool Fail() {
+        failed_ = true;
+        buf_.clear();
+        return false;
+    }
+    bool WriteOut() {
+        if (failed_) return false;
+        if (!buf_.empty() && !WriteAll(fd_, buf_.data(), buf_.size())) return Fail();
+        buf_.clear();
+        return true;
+    }
+
+    int fd_;
+    std::string path_;
+    std::vector<uint8_t> buf_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+PathKind FileType(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return PathKind::None;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    return PathKind::File;
+}
+
+bool CreateDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    if (Faulted("copy", to)) return false;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    // The copy is made beside the target and renamed over it once whole and
+    // on disk, so the target is either the old file or the complete copy.
+    std::string tmpl = to + ".copy-XXXXXX";
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    (void)::fchmod(out, 0644);
+    bool ok = true;
+    std::vector<uint8_t> buf(kBufSize);
+    for (;;) {
+        ssize_t k = ::read(in, buf.data(), buf.size());
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) ok = false;
+        if (k <= 0) break;
+        if (!WriteAll(out, buf.data(), static_cast<size_t>(k))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (ok && (Faulted("sync", to) || ::fsync(out) != 0)) ok = false;
+    if (::close(out) != 0) ok = false;
+    if (ok && ::rename(tmp.data(), to.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(tmp.data());
+        return false;
+    }
+    SyncDir(ParentDir(to));
+    return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (Faulted("rename", to)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncDir(ParentDir(to));
+    return true;
+}
+
+bool DeleteFile(const std::string& path) {
+    if (Faulted("delete", path)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+std::unique_ptr<Stream> ReadFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    // A folder opens but reads nothing: it is not a file to read.
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileReadStream>(fd);
+}
+
+std::unique_ptr<Stream> WriteFile(const std::string& path) {
+    if (Faulted("create", path)) return nullptr;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FileWriteStream>(fd, path);
+}
+
+void SetFileFaultHook(std::function<bool(const std::string& op, const std::string& path)> hook) {
+    faultHook = std::move(hook);
+}
+
+// ------------------------------------------------------------------ Stream
+
+int Stream::Next() {
+    if (peeked_ != -2) {
+        int c = peeked_;
+        peeked_ = -2;
+        return c;
+    }
+    return ReadByte();
+}
+
+int Stream::Peek() {
+    if (peeked_ == -2) peeked_ = ReadByte();
+    return peeked_;
+}
+
+bool Stream::Eof() { return Peek() == -1; }
+
+std::u16string Stream::ReadLine() {
+    std::u16string line;
+    for (;;) {
+        int c = Next();
+        if (c < 0 || c == 10 || c == 0) break;
+        if (c == 13) continue;
+        line.push_back(static_cast<char16_t>(c & 0xFF));
+    }
+    return line;
+}
+
+bool Stream::WriteLine(const std::u16string& s) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(s.size() + 2);
+    for (char16_t c : s) bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(13);
+    bytes.push_back(10);
+    return WriteBytes(bytes.data(), bytes.size());
+}
+
+bool Stream::WriteByte(int b) {
+    uint8_t c = static_cast<uint8_t>(b & 0xFF);
+    return WriteBytes(&c, 1);
+}
+
+}  // namespace platform

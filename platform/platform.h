@@ -1,0 +1,251 @@
+// What the planner and the schedule call outside themselves: drawing, input,
+// sound, files and streams, HTTP, clock, random numbers, clipboard, message
+// box, web addresses, the window. Free functions over one current backend
+// (SDL for the desktop, headless for tests); no SDL, FreeType or libpng here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- pictures
+// A decoded picture: straight (not premultiplied) RGBA, row-major, 4 bytes a pixel.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Decodes a PNG (RGB, RGBA, grey, grey+alpha; 8 bits a channel). Without an
+// alpha channel, pure black pixels become transparent. Returns null on failure.
+std::unique_ptr<Image> DecodePng(const uint8_t* data, size_t size);
+// Encodes straight RGBA as an 8-bit RGBA PNG (used by the resource maker and tests).
+bool EncodePng(const Image& img, std::vector<uint8_t>& out);
+
+// ------------------------------------------------------------------- fonts
+struct Font;  // a face at one pixel size with its glyph cache
+// Loads a font from memory (the bytes must outlive the font) at a pixel size, anti-aliased.
+Font* LoadFontFromMemory(const uint8_t* data, size_t size, int pixelSize);
+bool FontHasGlyph(Font* f, char16_t c);
+int FontAdvance(Font* f, char16_t c);  // whole pixels at scale 1
+int FontHeight(Font* f);               // line height in pixels
+
+// ------------------------------------------------------------------ canvas
+// The software frame: 32-bit RGBA, integer pixel semantics.
+class Canvas {
+public:
+    void Resize(int w, int h);  // also resets the drawing state to the defaults
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    // Pixel as 0xRRGGBB (alpha is always opaque on the frame).
+    uint32_t Pixel(int x, int y) const;
+    const uint32_t* Data() const { return px_.data(); }  // 0xAARRGGBB words
+    uint64_t Generation() const { return gen_; }        // grows with each change
+
+    void SetClearColour(int r, int g, int b);
+    void Clear();
+    void SetColour(int r, int g, int b);  // clamped to 0..255
+    void SetAlpha(float a);
+    void SetBlend(bool on);
+    void SetLineWidth(float w);
+    void SetScale(float sx, float sy);
+    void SetFont(Font* f);
+    Font* CurrentFont() const { return font_; }
+
+    void Rect(float x, float y, float w, float h);  // filled; covers x..x+w-1, y..y+h-1
+    void Line(float x1, float y1, float x2, float y2);  // both end points included
+    void DrawImage(const Image* img, float x, float y);  // top-left corner, tinted, scaled
+    void Text(const std::u16string& s, float x, float y);  // top-left corner
+    int TextWidth(const std::u16string& s) const;  // sum of advances at scale 1
+
+    // Drawing state defaults, as after a window is opened.
+    void ResetState();
+
+private:
+    void Blend(int x, int y, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
+    int w_ = 0, h_ = 0;
+    std::vector<uint32_t> px_;
+    uint64_t gen_ = 0;
+    int clearR_ = 0, clearG_ = 0, clearB_ = 0;
+    int r_ = 255, g_ = 255, b_ = 255;
+    float alpha_ = 1.0f;
+    bool blend_ = false;
+    float lineWidth_ = 1.0f;
+    float sx_ = 1.0f, sy_ = 1.0f;
+    Font* font_ = nullptr;
+};
+
+// ------------------------------------------------------------------ sound
+struct Sound;
+
+// -------------------------------------------------------------- key codes
+enum Key : int {
+    kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40,
+    kKeyInsert = 45, kKeyDelete = 46,
+    kKeyF1 = 112, kKeyF2 = 113, kKeyF3 = 114,
+    kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27,
+    kKeyCount = 256
+};
+enum MouseButton : int { kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3 };
+
+// ---------------------------------------------------------------- backend
+// What differs between the desktop and the tests. The free functions below
+// call the current backend.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // window
+    virtual bool OpenWindow(int w, int h, const std::u16string& title) = 0;
+    virtual int WindowWidth() = 0;  // width of the drawing area obtained, 0 without a window
+    virtual void SetTitle(const std::u16string& title) = 0;
+    virtual void Present(const Canvas& c) = 0;
+    virtual void PumpMessages() = 0;
+    // input, as gathered by the last pump
+    virtual int KeyHits(int key) = 0;  // presses since last asked (reading clears)
+    virtual bool KeyDown(int key) = 0;
+    virtual int GetChar() = 0;  // next typed character code, 0 when none
+    virtual int MouseX() = 0;
+    virtual int MouseY() = 0;
+    virtual int MouseZ() = 0;  // accumulated wheel, +1 a notch away from the user
+    virtual int MouseHits(int button) = 0;
+    virtual bool MouseDown(int button) = 0;
+    virtual void FlushMouse() = 0;
+    virtual bool CloseRequested() = 0;  // reading clears it
+    // clock
+    virtual int64_t Millisecs() = 0;
+    virtual void Delay(int ms) = 0;
+    // sound
+    virtual Sound* LoadSound(const std::string& name, const uint8_t* data, size_t size) = 0;
+    virtual void PlaySound(Sound* s) = 0;
+    // desktop services
+    virtual std::u16string GetClipboard() = 0;
+    virtual void SetClipboard(const std::u16string& text) = 0;
+    virtual void MessageBox(const std::u16string& title, const std::u16string& text) = 0;
+    virtual void OpenUrl(const std::string& url) = 0;
+    [[noreturn]] virtual void EndProgram(int status) = 0;
+};
+
+void SetBackend(Backend* b);  // not owned
+Backend& CurrentBackend();
+
+// The frame every drawing call goes to.
+Canvas& Frame();
+
+// ---------------------------------------------------------- window & draw
+bool OpenWindow(int w, int h, const std::u16string& title);  // replaces one opened before
+int WindowWidth();
+void SetTitle(const std::u16string& title);
+const std::u16string& WindowTitle();  // the caption of the window and of message boxes
+void Present();  // shows the frame (only when it changed) and keeps it
+void PumpMessages();
+
+// ------------------------------------------------------------------ input
+int KeyHits(int key);
+bool KeyDown(int key);
+int GetChar();
+int MouseX();
+int MouseY();
+int MouseZ();
+int MouseHits(int button);
+bool MouseDown(int button);
+void FlushMouse();
+bool CloseRequested();
+
+// ------------------------------------------------------------------ clock
+// Milliseconds of a monotonic clock. 64 bits, so deadlines compare rightly
+// however long the program runs; a deadline of 0 (never set) has passed.
+int64_t Millisecs();
+void Delay(int ms);
+
+// ------------------------------------------------------------------ sound
+Sound* LoadSound(const std::string& resourceName);
+void PlaySound(Sound* s);
+
+// ------------------------------------------------------------ random numbers
+void SeedRnd(int64_t seed);
+int Rand(int lo, int hi);  // uniform, both bounds inclusive
+// From the operating system's secure source, both bounds inclusive.
+int64_t SecureRand(int64_t lo, int64_t hi);
+
+// -------------------------------------------------------- desktop services
+std::u16string GetClipboard();
+void SetClipboard(const std::u16string& text);
+void MessageBox(const std::u16string& text);  // modal, information icon, the window title as caption
+void OpenUrl(const std::string& url);
+[[noreturn]] void EndProgram(int status);  // ends the process at once
+// The user's application-data folder: $XDG_DATA_HOME, else $HOME/.local/share.
+std::string AppDataDir();
+
+// ------------------------------------------------------- embedded resources
+struct Resource {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+void RegisterResource(const std::string& name, const uint8_t* data, size_t size);
+Resource OpenResource(const std::string& name);  // size 0 when unknown
+// Registers every embedded file, in the order of the table it was built from.
+void RegisterEmbeddedResources();
+std::vector<std::string> ResourceNames();  // in registration order
+
+std::unique_ptr<Image> LoadImage(const std::string& resourceName);
+Font* LoadFont(const std::string& resourceName, int pixelSize);
+
+// ------------------------------------------------------------ files & streams
+enum class PathKind { None = 0, File = 1, Folder = 2 };
+PathKind FileType(const std::string& path);
+bool CreateDir(const std::string& path);  // the parent must exist
+bool CopyFile(const std::string& from, const std::string& to);  // whole, synced
+bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
+bool DeleteFile(const std::string& path);
+
+// A byte stream: a file opened for reading or writing, or an HTTP body.
+class Stream {
+public:
+    virtual ~Stream() = default;
+    virtual int ReadByte() = 0;  // -1 at the end
+    virtual bool WriteBytes(const uint8_t* p, size_t n) = 0;
+    virtual bool Flush() { return true; }  // written and synced to disk
+    virtual bool Failed() const { return false; }  // a write or read error happened
+    bool Eof();
+    // Bytes up to LF; a CR is dropped wherever it stands; NUL ends the line;
+    // the end of the stream ends the last line. Each byte is one character.
+    std::u16string ReadLine();
+    // Low 8 bits of each character, then CR LF.
+    bool WriteLine(const std::u16string& s);
+    bool WriteByte(int b);
+
+protected:
+    int peeked_ = -2;  // -2 none peeked
+    int Next();
+    int Peek();
+};
+
+std::unique_ptr<Stream> ReadFile(const std::string& path);   // null when it cannot be opened
+std::unique_ptr<Stream> WriteFile(const std::string& path);  // created or truncated; null on failure
+
+// Tests make file operations fail: the hook sees the operation ("write",
+// "create", "copy", "rename", "delete", "sync") and path, and returns true to fail it.
+void SetFileFaultHook(std::function<bool(const std::string& op, const std::string& path)> hook);
+
+// -------------------------------------------------------------------- HTTP
+struct HttpLimits {
+    int connectMs = 3000;
+    int ioMs = 3000;  // each send and each read wait
+    size_t maxBytes = 64 * 1024;  // the body beyond this reads as its end
+};
+// HTTP/1.0 GET: "GET path HTTP/1.0", "Host: host", empty line, each with CR LF.
+// Header lines are dropped up to the first empty line; the status is not
+// examined, redirections are not followed. Null when no connection is made.
+std::unique_ptr<Stream> HttpGet(const std::string& host, int port, const std::string& path,
+                                const HttpLimits& limits = HttpLimits{});
+
+// ------------------------------------------------------------------- text
+std::u16string FromAscii(const std::string& s);  // one byte a character
+std::string ToUtf8(const std::u16string& s);
+std::u16string FromUtf8(const std::string& s);  // 1-3 byte sequences; others become '?'
+
+}  // namespace platform

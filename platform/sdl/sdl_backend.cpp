@@ -1,0 +1,198 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/input_state.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::sdl {
+namespace {
+
+// SDL key codes to the desktop virtual-key codes the planner speaks.
+int VirtualKey(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_INSERT: return kKeyInsert;
+    case SDLK_DELETE: return kKeyDelete;
+    case SDLK_F1: return kKeyF1;
+    case SDLK_F2: return kKeyF2;
+    case SDLK_F3: return kKeyF3;
+    case SDLK_BACKSPACE: return kKeyBackspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return kKeyEnter;
+    case SDLK_ESCAPE: return kKeyEscape;
+    default:
+        if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+        if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+        return -1;
+    }
+}
+
+// SDL numbers the right button 3; the planner calls it 2.
+int PlannerButton(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return kMouseLeft;
+    case SDL_BUTTON_RIGHT: return kMouseRight;
+    case SDL_BUTTON_MIDDLE: return kMouseMiddle;
+    default: return 0;
+    }
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+            Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == 0) {
+            Mix_AllocateChannels(16);
+            audio_ = true;
+        }
+        SDL_StartTextInput();
+    }
+
+    ~SdlBackend() override { Shut(); }
+
+    bool OpenWindow(int w, int h, const std::u16string& title) override {
+        if (window_) SDL_DestroyWindow(window_);
+        // A desktop narrower than asked gives what it can hold.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            if (w > usable.w) w = usable.w;
+            if (h > usable.h) h = usable.h;
+        }
+        window_ = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   w, h, SDL_WINDOW_SHOWN);
+        return window_ != nullptr;
+    }
+
+    int WindowWidth() override {
+        if (!window_) return 0;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return w;
+    }
+
+    void SetTitle(const std::u16string& title) override {
+        if (window_) SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
+    }
+
+    void Present(const Canvas& c) override {
+        if (!window_) return;
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return;
+        int w = std::min(c.Width(), s->w), h = std::min(c.Height(), s->h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, c.Data(), c.Width() * 4, s->format->format,
+                          s->pixels, s->pitch);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    void PumpMessages() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: input_.CloseAsked(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) input_.CloseAsked();
+                // An exposed window shows the kept frame again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window_) SDL_UpdateWindowSurface(window_);
+                break;
+            case SDL_KEYDOWN: input_.KeyPressed(VirtualKey(e.key.keysym.sym), e.key.repeat != 0); break;
+            case SDL_KEYUP: input_.KeyReleased(VirtualKey(e.key.keysym.sym)); break;
+            case SDL_TEXTINPUT:
+                for (char16_t ch : FromUtf8(e.text.text)) input_.Typed(ch);
+                break;
+            case SDL_MOUSEMOTION: input_.MouseMoved(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+                input_.MouseMoved(e.button.x, e.button.y);
+                input_.ButtonPressed(PlannerButton(e.button.button));
+                break;
+            case SDL_MOUSEBUTTONUP: input_.ButtonReleased(PlannerButton(e.button.button)); break;
+            case SDL_MOUSEWHEEL:
+                input_.WheelTurned(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                break;
+            default: break;
+            }
+        }
+    }
+
+    int KeyHits(int key) override { return input_.KeyHits(key); }
+    bool KeyDown(int key) override { return input_.KeyDown(key); }
+    int GetChar() override { return input_.GetChar(); }
+    int MouseX() override { return input_.MouseX(); }
+    int MouseY() override { return input_.MouseY(); }
+    int MouseZ() override { return input_.MouseZ(); }
+    int MouseHits(int button) override { return input_.MouseHits(button); }
+    bool MouseDown(int button) override { return input_.MouseDown(button); }
+    void FlushMouse() override { input_.FlushMouse(); }
+    bool CloseRequested() override { return input_.CloseRequested(); }
+
+    int64_t Millisecs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
+    void Delay(int ms) override {
+        if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    }
+
+    Sound* LoadSound(const std::string&, const uint8_t* data, size_t size) override {
+        if (!audio_ || !data) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+        return reinterpret_cast<Sound*>(Mix_LoadWAV_RW(rw, 1));
+    }
+    void PlaySound(Sound* s) override {
+        if (audio_ && s) Mix_PlayChannel(-1, reinterpret_cast<Mix_Chunk*>(s), 0);
+    }
+
+    std::u16string GetClipboard() override {
+        char* t = SDL_GetClipboardText();
+        std::u16string r = t ? FromUtf8(t) : std::u16string();
+        SDL_free(t);
+        return r;
+    }
+    void SetClipboard(const std::u16string& text) override { SDL_SetClipboardText(ToUtf8(text).c_str()); }
+
+    void MessageBox(const std::u16string& caption, const std::u16string& text) override {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
+                                 window_);
+    }
+
+    void OpenUrl(const std::string& url) override { SDL_OpenURL(url.c_str()); }
+
+    [[noreturn]] void EndProgram(int status) override {
+        Shut();
+        std::exit(status);
+    }
+
+private:
+    void Shut() {
+        if (audio_) {
+            Mix_CloseAudio();
+            audio_ = false;
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        SDL_Quit();
+    }
+
+    SDL_Window* window_ = nullptr;
+    bool audio_ = false;
+    InputState input_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    // Without the GL driver a window costs a tenth of the memory and maps faster;
+    // the frame is drawn in software anyway.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,15 @@
+// The desktop backend: SDL2 for the window, input, clipboard, message box
+// and web addresses, SDL_mixer for sound. No SDL header leaks out of here.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform::sdl {
+
+// Initialises SDL's video (and, when it can, audio) and returns the backend.
+// Null when no video driver is available.
+std::unique_ptr<Backend> MakeSdlBackend();
+
+}  // namespace platform::sdl

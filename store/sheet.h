@@ -1,0 +1,74 @@
+// The sheet files: each sheet n (1 to 3) is a pair of text files in the data
+// folder, the data file "data1<n>.sch" (start|end|y|kind|link|person|contact)
+// and the text file "datat1<n>.sch" (line1|line2|line3|line4|line5), one line
+// per item. LoadSheet reads a pair into the item tables, repairing a damaged
+// text file; SaveSheet writes the tables back, keeping the previous save and,
+// now and then, an older one.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "store/items.h"
+
+namespace store {
+
+// What the failures of the sheet files show at (20, 20), each for two seconds.
+//   ERROR 077   the two files of a sheet hold different numbers of lines; the
+//               program then ends with status 1 and nothing is saved.
+//   ERRORE 001  the new data file could not be put in place of the old one;
+//               the old pair stays.
+//   ERRORE 002  the new text file could not be put in place of the old one;
+//               the old data file is put back, so the old pair stays.
+//   ERRORE 003  the new pair could not be written out; nothing was replaced.
+//   ERRORE 004  a file of the sheet has more than 999 lines: the first 999 of
+//               each file were loaded.
+//   ERRORE 005  a file of the sheet exists but could not be read: the sheet is
+//               shown empty and is not saved over until it loads.
+//   ERRORE 006  the data folder could not be made.
+//   ERRORE 007  a damaged text file could not be repaired on disk; the sheet
+//               is loaded without the bad bytes all the same.
+inline constexpr char16_t kErrCountMismatch[] = u"ERROR 077";
+inline constexpr char16_t kErrDataNotReplaced[] = u"ERRORE 001";
+inline constexpr char16_t kErrTextNotReplaced[] = u"ERRORE 002";
+inline constexpr char16_t kErrNotWritten[] = u"ERRORE 003";
+inline constexpr char16_t kErrTooManyLines[] = u"ERRORE 004";
+inline constexpr char16_t kErrUnreadable[] = u"ERRORE 005";
+inline constexpr char16_t kErrNoDataDir[] = u"ERRORE 006";
+inline constexpr char16_t kErrNotRepaired[] = u"ERRORE 007";
+// The message box before a damaged text file is repaired.
+inline constexpr char16_t kDamageMessage[] = u"ILLEGAL VALUE IN DATABASE, PRESS ''OK'' TO FIX THE ISSUE.";
+
+struct SheetState {
+    int32_t maxItems = kMaxItems;  // the most items one file yields
+    int32_t textCount = 0;         // lines taken from the text file by the last load
+    int32_t noItems = 1;           // the last load found no item
+    int32_t fewItems = 1;          // the last load found fewer than 3 items
+    int32_t sheetNo = 1;           // the open sheet, 1 to 3
+    std::string dataDir;           // folder of the sheet and marker files
+    // Sheets whose last load could not read a file: saving them would
+    // overwrite what could not be read.
+    std::set<int32_t> unreadSheets;
+};
+extern SheetState sheet;
+
+std::string DataFilePath(int32_t n);  // dataDir + "/data1<n>.sch"
+std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
+
+// Makes the data folder when nothing exists there; false, with its error
+// text, when there is no folder afterwards.
+bool EnsureDataDir();
+// Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
+// textCount, noItems and fewItems. Ends the program when the two files hold
+// different numbers of lines.
+void LoadSheet(int32_t n);
+// Writes the items as sheet sheetNo. True when the new pair is in place; on
+// failure the pair on disk is the one before, an error text says why and the
+// tables keep their content.
+bool SaveSheet();
+// Draws an error text at (20, 20) in the current font and colour, shows the
+// frame and waits two seconds.
+void ShowErrorText(const std::u16string& text);
+
+}  // namespace store

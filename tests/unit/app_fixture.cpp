@@ -1,0 +1,25 @@
+#include "app_fixture.h"
+
+#include "planner/layout.h"
+#include "planner/palette.h"
+#include "planner/phone_code.h"
+#include "planner/view.h"
+#include "store/days.h"
+#include "store/items.h"
+#include "store/sheet.h"
+
+namespace varn_test {
+
+void ResetProgramState() {
+    planner::app = planner::AppState{};
+    planner::assets = planner::Assets{};
+    planner::phone = planner::SyncState{};
+    planner::view = planner::ViewState{};
+    planner::bars = planner::BarTable{};
+    planner::palette = planner::PaletteState{};
+    store::sheet = store::SheetState{};
+    store::days = store::DaysState{};
+    store::CreateItemTables();
+}
+
+}  // namespace varn_test

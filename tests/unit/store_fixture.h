@@ -1,0 +1,138 @@
+// A fresh schedule for each test: the headless backend with a small window,
+// a new temporary data folder, fresh item tables and sheet state. Every error
+// text the schedule shows is recognised from the frames presented, by drawing
+// the candidates with the same font and comparing the pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "store/days.h"
+#include "store/items.h"
+#include "store/sheet.h"
+#include "store/texts.h"
+
+namespace storetest {
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+inline std::set<std::string> ListDir(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Any font of the project's own resources; the pixels only have to match
+// between the frame and the reference drawn with it.
+inline platform::Font* TestFont() {
+    static std::vector<uint8_t> bytes;
+    static platform::Font* font = nullptr;
+    if (font) return font;
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(__FILE__).parent_path() / ".." / ".." / "resources" / "fonts";
+    std::vector<fs::path> files;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".otf" || e.path().extension() == ".ttf") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) return nullptr;
+    std::string s = ReadBytes(files.front().string());
+    bytes.assign(s.begin(), s.end());
+    font = platform::LoadFontFromMemory(bytes.data(), bytes.size(), 20);
+    return font;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 80;
+
+    platform::headless::HeadlessBackend backend;
+    std::string dir;
+    std::vector<std::vector<uint32_t>> frames;  // each frame presented
+
+    void SetUp() override {
+        platform::SetBackend(&backend);
+        platform::SetFileFaultHook(nullptr);
+        platform::OpenWindow(kW, kH, u"Varn test");
+        platform::Frame().SetFont(TestFont());
+        ASSERT_NE(TestFont(), nullptr) << "no font under resources/fonts";
+        // Each presented frame is kept and the frame cleared, so that every
+        // error text is seen on its own.
+        backend.onPresent = [this](platform::headless::HeadlessBackend&, int) {
+            const platform::Canvas& f = platform::Frame();
+            frames.emplace_back(f.Data(), f.Data() + static_cast<size_t>(f.Width()) * f.Height());
+            platform::Frame().Clear();
+        };
+        char tmpl[] = "/tmp/varn-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        store::sheet = store::SheetState{};
+        store::sheet.dataDir = dir;
+        store::days = store::DaysState{};
+        store::FillLangText();
+        store::CreateItemTables();
+        platform::SeedRnd(7);
+    }
+
+    void TearDown() override {
+        platform::SetFileFaultHook(nullptr);
+        std::filesystem::remove_all(dir);
+        platform::SetBackend(nullptr);
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    // The texts shown, in order, recognised among the schedule's error texts;
+    // "?" for a frame that is none of them.
+    std::vector<std::u16string> Shown() const {
+        static const std::u16string kAll[] = {
+            store::kErrCountMismatch, store::kErrDataNotReplaced, store::kErrTextNotReplaced,
+            store::kErrNotWritten,    store::kErrTooManyLines,    store::kErrUnreadable,
+            store::kErrNoDataDir,     store::kErrNotRepaired,
+        };
+        std::vector<std::u16string> out;
+        for (const auto& frame : frames) {
+            std::u16string found = u"?";
+            for (const auto& text : kAll) {
+                platform::Canvas ref;
+                ref.Resize(kW, kH);
+                ref.Clear();
+                ref.SetFont(TestFont());
+                ref.Text(text, 20, 20);
+                if (std::equal(frame.begin(), frame.end(), ref.Data())) found = text;
+            }
+            out.push_back(found);
+        }
+        return out;
+    }
+
+    // Waits of two seconds asked for: one per error text.
+    int TwoSecondWaits() const { return static_cast<int>(std::count(backend.delays.begin(), backend.delays.end(), 2000)); }
+
+    // Fresh tables and the sheet loaded as at a sheet switch.
+    void Reload(int n = 1) {
+        store::ClearSheet();
+        store::LoadSheet(n);
+    }
+};
+
+}  // namespace storetest

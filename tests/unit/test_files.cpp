@@ -1,0 +1,253 @@
+// Files and streams: the line reader over byte sequences, the line writer,
+// buffered streams across their buffer, copies and renames that never leave
+// a half file under the target's name, and the fault hook.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> ListDir(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        platform::SetFileFaultHook(nullptr);
+        char tmpl[] = "/tmp/varn-files-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        platform::SetFileFaultHook(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    void FailOn(const std::string& op) {
+        platform::SetFileFaultHook([op](const std::string& o, const std::string&) { return o == op; });
+    }
+};
+
+std::vector<std::u16string> ReadLines(const std::string& path) {
+    std::vector<std::u16string> lines;
+    auto in = platform::ReadFile(path);
+    EXPECT_NE(in, nullptr);
+    if (!in) return lines;
+    while (!in->Eof()) lines.push_back(in->ReadLine());
+    return lines;
+}
+
+TEST_F(FilesTest, LineReaderRules) {
+    using L = std::vector<std::u16string>;
+    const std::pair<std::string, L> kCases[] = {
+        {"", {}},
+        {"abc", {u"abc"}},
+        {"abc\n", {u"abc"}},
+        {"abc\r\n", {u"abc"}},
+        {"a\r\nb\r\n", {u"a", u"b"}},
+        {"a\nb", {u"a", u"b"}},
+        {"a\rb\r\n", {u"ab"}},
+        {"\r", {u""}},
+        {"\n\n", {u"", u""}},
+        {"\r\n\r\nx", {u"", u"", u"x"}},
+        {std::string("a\0b\n", 4), {u"a", u"b"}},
+        {std::string("\0\0", 2), {u"", u""}},
+        {"\x01\x09|\x7f", {u"\x01\x09|\x7f"}},
+        {"\xe9\xff\x80\r\n\xa0", {u"\u00e9\u00ff\u0080", u"\u00a0"}},
+    };
+    for (const auto& [bytes, lines] : kCases) {
+        WriteBytes(Path("in"), bytes);
+        EXPECT_EQ(ReadLines(Path("in")), lines) << testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(FilesTest, LineWriterKeepsLowEightBitsAndEndsWithCrLf) {
+    const std::pair<std::u16string, std::string> kCases[] = {
+        {u"", "\r\n"},
+        {u"abc|1", "abc|1\r\n"},
+        {u"\u0141", "A\r\n"},  // 321 comes back as 65
+        {u"\u00e9\u00ff", "\xe9\xff\r\n"},
+        {std::u16string(1, u'\0') + u"\u0100", std::string("\0\0\r\n", 4)},
+    };
+    for (const auto& [text, bytes] : kCases) {
+        auto out = platform::WriteFile(Path("out"));
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(out->WriteLine(text));
+        EXPECT_TRUE(out->Flush());
+        out.reset();
+        EXPECT_EQ(ReadBytes(Path("out")), bytes);
+    }
+    auto out = platform::WriteFile(Path("out"));
+    EXPECT_TRUE(out->WriteByte(0x141));
+    EXPECT_TRUE(out->WriteByte(10));
+    out.reset();  // closing writes out what is pending
+    EXPECT_EQ(ReadBytes(Path("out")), "A\n");
+}
+
+TEST_F(FilesTest, StreamsCarryLargeFilesWhole) {
+    std::mt19937 gen(3);
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>(gen() & 0xFF));
+    auto out = platform::WriteFile(Path("big"));
+    ASSERT_NE(out, nullptr);
+    // Writes of every size, some larger than any buffer.
+    size_t pos = 0, step = 1;
+    while (pos < bytes.size()) {
+        size_t n = std::min(step, bytes.size() - pos);
+        ASSERT_TRUE(out->WriteBytes(reinterpret_cast<const uint8_t*>(bytes.data() + pos), n));
+        pos += n;
+        step = step * 3 + 1;
+    }
+    ASSERT_TRUE(out->Flush());
+    out.reset();
+    EXPECT_EQ(ReadBytes(Path("big")), bytes);
+    auto in = platform::ReadFile(Path("big"));
+    std::string back;
+    for (int c; (c = in->ReadByte()) >= 0;) back.push_back(static_cast<char>(c));
+    EXPECT_EQ(back, bytes);
+    EXPECT_FALSE(in->Failed());
+}
+
+TEST_F(FilesTest, WriteFileTruncates) {
+    WriteBytes(Path("f"), "old content that is long");
+    auto out = platform::WriteFile(Path("f"));
+    out->WriteLine(u"new");
+    out.reset();
+    EXPECT_EQ(ReadBytes(Path("f")), "new\r\n");
+}
+
+TEST_F(FilesTest, TypesOfPaths) {
+    WriteBytes(Path("file"), "x");
+    EXPECT_EQ(platform::FileType(Path("file")), platform::PathKind::File);
+    EXPECT_EQ(platform::FileType(dir), platform::PathKind::Folder);
+    EXPECT_EQ(platform::FileType(Path("none")), platform::PathKind::None);
+    EXPECT_EQ(platform::ReadFile(Path("none")), nullptr);
+    EXPECT_EQ(platform::ReadFile(dir), nullptr);  // a folder is not read as a file
+}
+
+TEST_F(FilesTest, CreateDirNeedsItsParent) {
+    EXPECT_TRUE(platform::CreateDir(Path("sub")));
+    EXPECT_EQ(platform::FileType(Path("sub")), platform::PathKind::Folder);
+    EXPECT_FALSE(platform::CreateDir(Path("sub")));
+    EXPECT_FALSE(platform::CreateDir(Path("missing/sub")));
+    EXPECT_EQ(platform::FileType(Path("missing")), platform::PathKind::None);
+}
+
+TEST_F(FilesTest, CopyReplacesTheTargetWhole) {
+    WriteBytes(Path("a"), std::string("line 1\r\n\0\xff", 10));
+    WriteBytes(Path("b"), "older and longer content");
+    EXPECT_TRUE(platform::CopyFile(Path("a"), Path("b")));
+    EXPECT_EQ(ReadBytes(Path("b")), ReadBytes(Path("a")));
+    EXPECT_TRUE(platform::CopyFile(Path("a"), Path("c")));
+    EXPECT_EQ(ReadBytes(Path("c")), ReadBytes(Path("a")));
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
+    WriteBytes(Path("a"), "new");
+    // A missing source, and a copy made to fail at its start or at its sync.
+    const std::pair<std::string, std::string> kCases[] = {{"missing", ""}, {"a", "copy"}, {"a", "sync"}};
+    for (const auto& [from, op] : kCases) {
+        WriteBytes(Path("b"), "old");
+        FailOn(op);
+        EXPECT_FALSE(platform::CopyFile(Path(from), Path("b"))) << from << " " << op;
+        platform::SetFileFaultHook(nullptr);
+        EXPECT_EQ(ReadBytes(Path("b")), "old");
+        EXPECT_EQ(ListDir(dir), (std::set<std::string>{"a", "b"})) << op;  // no temporary left
+    }
+    EXPECT_FALSE(platform::CopyFile(Path("a"), Path("missing/b")));
+}
+
+TEST_F(FilesTest, RenameReplacesAtOnce) {
+    WriteBytes(Path("a"), "new");
+    WriteBytes(Path("b"), "old");
+    FailOn("rename");
+    EXPECT_FALSE(platform::RenameFile(Path("a"), Path("b")));
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(ReadBytes(Path("b")), "old");
+    EXPECT_TRUE(platform::RenameFile(Path("a"), Path("b")));
+    EXPECT_EQ(ReadBytes(Path("b")), "new");
+    EXPECT_FALSE(std::filesystem::exists(Path("a")));
+    EXPECT_FALSE(platform::RenameFile(Path("a"), Path("b")));
+}
+
+TEST_F(FilesTest, DeleteRemovesFilesOnly) {
+    WriteBytes(Path("a"), "x");
+    FailOn("delete");
+    EXPECT_FALSE(platform::DeleteFile(Path("a")));
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Path("a")));
+    EXPECT_TRUE(platform::DeleteFile(Path("a")));
+    EXPECT_FALSE(std::filesystem::exists(Path("a")));
+    EXPECT_FALSE(platform::DeleteFile(Path("a")));
+}
+
+TEST_F(FilesTest, WriteFaultsFailTheStream) {
+    FailOn("create");
+    EXPECT_EQ(platform::WriteFile(Path("f")), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Path("f")));
+
+    for (const char* op : {"write", "sync"}) {
+        platform::SetFileFaultHook(nullptr);
+        auto out = platform::WriteFile(Path("f"));
+        ASSERT_NE(out, nullptr);
+        FailOn(op);
+        bool wrote = out->WriteLine(u"abc");
+        bool flushed = out->Flush();
+        EXPECT_FALSE(flushed) << op;
+        EXPECT_TRUE(out->Failed()) << op;
+        if (std::string(op) == "write") {
+            EXPECT_FALSE(wrote);
+        }
+        platform::SetFileFaultHook(nullptr);
+        EXPECT_FALSE(out->WriteLine(u"more")) << "a failed stream stays failed";
+    }
+}
+
+TEST_F(FilesTest, HookSeesTheOperationAndTheChangedPath) {
+    WriteBytes(Path("a"), "x");
+    std::vector<std::pair<std::string, std::string>> seen;
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        seen.emplace_back(op, path);
+        return false;
+    });
+    platform::CopyFile(Path("a"), Path("b"));
+    platform::RenameFile(Path("b"), Path("c"));
+    platform::DeleteFile(Path("c"));
+    {
+        auto out = platform::WriteFile(Path("d"));
+        out->WriteByte('x');
+        out->Flush();
+    }
+    platform::SetFileFaultHook(nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"copy", Path("b")},  {"sync", Path("b")},  {"rename", Path("c")}, {"delete", Path("c")},
+        {"create", Path("d")}, {"write", Path("d")}, {"write", Path("d")}, {"sync", Path("d")},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// HttpGet against a one-connection server of the test's own on the loopback
+// interface: the request bytes, the body after the headers, the cap, and the
+// cases where no answer or no connection comes.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::HttpGet;
+using platform::HttpLimits;
+
+// Accepts one client on an ephemeral port, keeps its request up to the empty
+// line, then sends the canned answer and closes, or (silent) holds the
+// connection open without a word. Every wait is bounded; it stops by itself.
+class OneShotServer {
+public:
+    enum class Mode { Answer, Silent };
+
+    explicit OneShotServer(std::string answer, Mode mode = Mode::Answer, int family = AF_INET)
+        : answer_(std::move(answer)), mode_(mode) {
+        listenFd_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listenFd_ < 0) return;
+        int one = 1;
+        setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_storage ss{};
+        socklen_t len;
+        if (family == AF_INET6) {
+            auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
+            a->sin6_family = AF_INET6;
+            a->sin6_addr = in6addr_loopback;
+            len = sizeof *a;
+        } else {
+            auto* a = reinterpret_cast<sockaddr_in*>(&ss);
+            a->sin_family = AF_INET;
+            a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            len = sizeof *a;
+        }
+        if (bind(listenFd_, reinterpret_cast<sockaddr*>(&ss), len) != 0 || listen(listenFd_, 4) != 0 ||
+            getsockname(listenFd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) {
+            close(listenFd_);
+            listenFd_ = -1;
+            return;
+        }
+        port_ = family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port)
+                                   : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    ~OneShotServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (listenFd_ >= 0) close(listenFd_);
+    }
+
+    bool Ok() const { return listenFd_ >= 0; }
+    int Port() const { return port_; }
+
+    // What the client sent; called once the client is done, it also ends a silent server.
+    std::string Request() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return request_;
+    }
+
+private:
+    // Waits for fd in slices, so that a stop request is seen; false on stop or after the limit.
+    bool Wait(int fd, Clock::time_point until) {
+        while (!stop_ && Clock::now() < until) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) return true;
+        }
+        return false;
+    }
+
+    void Run() {
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        if (!Wait(listenFd_, until)) return;
+        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return;
+        char buf[1024];
+        while (request_.find("\r\n\r\n") == std::string::npos && Wait(fd, until)) {
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request_.append(buf, static_cast<size_t>(n));
+        }
+        if (mode_ == Mode::Answer) {
+            size_t sent = 0;
+            while (sent < answer_.size()) {
+                ssize_t n = send(fd, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            shutdown(fd, SHUT_WR);
+        } else {
+            while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        close(fd);
+    }
+
+    std::string answer_;
+    Mode mode_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::string request_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The whole body, byte by byte, to the stream's end.
+std::string ReadAll(platform::Stream& s) {
+    std::string out;
+    for (int b; (b = s.ReadByte()) >= 0;) out += static_cast<char>(b);
+    return out;
+}
+
+HttpLimits Short() {
+    HttpLimits l;
+    l.connectMs = 300;
+    l.ioMs = 300;
+    return l;
+}
+
+double SecondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+TEST(HttpGet, SendsExactlyTheThreeRequestLines) {
+    struct Case {
+        std::string host, path;
+    } cases[] = {
+        {"127.0.0.1", "/varnrelease.txt"},
+        {"localhost", "/QpWnRtYxKvLm7/1234567893.atom"},  // ::1 may come first and be refused
+    };
+    for (const Case& c : cases) {
+        OneShotServer server("HTTP/1.0 200 OK\r\n\r\n341\r\n");
+        ASSERT_TRUE(server.Ok());
+        auto s = HttpGet(c.host, server.Port(), c.path, Short());
+        ASSERT_NE(s, nullptr) << c.host;
+        EXPECT_EQ(ReadAll(*s), "341\r\n");
+        EXPECT_EQ(server.Request(), "GET " + c.path + " HTTP/1.0\r\nHost: " + c.host + "\r\n\r\n");
+    }
+}
+
+TEST(HttpGet, BodyIsWhatFollowsTheFirstEmptyLine) {
+    struct Case {
+        const char* what;
+        std::string response, body;
+    } cases[] = {
+        {"CR LF", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n341\r\nnext\r\n", "341\r\nnext\r\n"},
+        {"LF", "HTTP/1.0 200 OK\nContent-Type: text/plain\n\n341\nnext\n", "341\nnext\n"},
+        {"status ignored", "HTTP/1.0 404 Not Found\r\n\r\n<html>gone</html>", "<html>gone</html>"},
+        {"redirect not followed", "HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\nmoved", "moved"},
+        {"empty line of CRs", "HTTP/1.0 200 OK\r\n\r\r\nbody", "body"},
+        {"later empty lines are body", "HTTP/1.0 200 OK\r\n\r\n\r\n\nx", "\r\n\nx"},
+        {"headers never end", "HTTP/1.0 200 OK\r\nX-A: 1\r\n341", ""},
+        {"nothing at all", "", ""},
+        {"bytes above 127 kept", "H\r\n\r\n\xE9\xFF\x01", "\xE9\xFF\x01"},
+    };
+    for (const Case& c : cases) {
+        OneShotServer server(c.response);
+        ASSERT_TRUE(server.Ok());
+        auto s = HttpGet("127.0.0.1", server.Port(), "/r", Short());
+        ASSERT_NE(s, nullptr) << c.what;
+        EXPECT_EQ(ReadAll(*s), c.body) << c.what;
+        EXPECT_EQ(s->ReadByte(), -1) << c.what << ": the end stays the end";
+    }
+}
+
+TEST(HttpGet, BodyLinesReadTheSameWithCrLfAndLf) {
+    for (const std::string response : {"HTTP/1.0 200 OK\r\nServer: t\r\n\r\n341\r\n22-Mar-2024\r\n",
+                                       "HTTP/1.0 200 OK\nServer: t\n\n341\n22-Mar-2024\n"}) {
+        OneShotServer server(response);
+        ASSERT_TRUE(server.Ok());
+        auto s = HttpGet("127.0.0.1", server.Port(), "/r", Short());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->ReadLine(), u"341");
+        EXPECT_EQ(s->ReadLine(), u"22-Mar-2024");
+        EXPECT_TRUE(s->Eof());
+    }
+}
+
+TEST(HttpGet, BodyBeyondTheCapReadsAsTheEnd) {
+    const std::string headers = "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n";
+    OneShotServer server(headers + std::string(5000, 'x'));
+    ASSERT_TRUE(server.Ok());
+    HttpLimits l = Short();
+    l.maxBytes = 1000;
+    auto s = HttpGet("127.0.0.1", server.Port(), "/big", l);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ReadAll(*s), std::string(1000, 'x'));  // the headers do not count against it
+}
+
+TEST(HttpGet, HeadersLongerThanTheCapLeaveTheBodyEmpty) {
+    OneShotServer server("HTTP/1.0 200 OK\r\nX-Long: " + std::string(500, 'h') + "\r\n\r\nbody");
+    ASSERT_TRUE(server.Ok());
+    HttpLimits l = Short();
+    l.maxBytes = 100;
+    auto s = HttpGet("127.0.0.1", server.Port(), "/r", l);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ReadAll(*s), "");
+}
+
+TEST(HttpGet, HostThatAcceptsAndNeverAnswersEndsTheBody) {
+    OneShotServer server("", OneShotServer::Mode::Silent);
+    ASSERT_TRUE(server.Ok());
+    const auto t0 = Clock::now();
+    auto s = HttpGet("127.0.0.1", server.Port(), "/varnrelease.txt", Short());
+    ASSERT_NE(s, nullptr);  // the connection was made
+    EXPECT_EQ(s->ReadByte(), -1);
+    EXPECT_EQ(s->ReadByte(), -1);
+    EXPECT_LT(SecondsSince(t0), 5.0);
+    EXPECT_EQ(server.Request(), "GET /varnrelease.txt HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+TEST(HttpGet, RefusedConnectionGivesNull) {
+    // A bound socket that does not listen: connections to its port are refused.
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), len), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const auto t0 = Clock::now();
+    EXPECT_EQ(HttpGet("127.0.0.1", ntohs(a.sin_port), "/r", Short()), nullptr);
+    EXPECT_LT(SecondsSince(t0), 5.0);
+    close(fd);
+}
+
+TEST(HttpGet, ConnectionThatIsNeverCompletedGivesNull) {
+    // With the accept queue full and nobody accepting, the kernel drops new
+    // connection requests, so the connect can only run out of time.
+    int lfd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(lfd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(lfd, reinterpret_cast<sockaddr*>(&a), len), 0);
+    ASSERT_EQ(listen(lfd, 0), 0);
+    ASSERT_EQ(getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(f, 0);
+        connect(f, reinterpret_cast<sockaddr*>(&a), len);
+        fillers.push_back(f);
+    }
+    const auto t0 = Clock::now();
+    EXPECT_EQ(HttpGet("127.0.0.1", ntohs(a.sin_port), "/r", Short()), nullptr);
+    EXPECT_LT(SecondsSince(t0), 5.0);
+    for (int f : fillers) close(f);
+    close(lfd);
+}
+
+TEST(HttpGet, ReservedInvalidNamesGiveNull) {
+    for (const char* host : {"sync.varn.invalid", "updates.varn.invalid", "UPDATES.VARN.INVALID",
+                             "x.invalid.", "invalid"}) {
+        EXPECT_EQ(HttpGet(host, 80, "/varnrelease.txt", Short()), nullptr) << host;
+    }
+}
+
+TEST(HttpGet, BadPortOrEmptyHostGivesNull) {
+    EXPECT_EQ(HttpGet("127.0.0.1", 0, "/r", Short()), nullptr);
+    EXPECT_EQ(HttpGet("127.0.0.1", 70000, "/r", Short()), nullptr);
+    EXPECT_EQ(HttpGet("", 80, "/r", Short()), nullptr);
+}
+
+TEST(HttpGet, WorksOverIpv6) {
+    OneShotServer server("HTTP/1.0 200 OK\r\n\r\n341", OneShotServer::Mode::Answer, AF_INET6);
+    if (!server.Ok()) GTEST_SKIP() << "no IPv6 loopback here";
+    auto s = HttpGet("::1", server.Port(), "/varnrelease.txt", Short());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ReadAll(*s), "341");
+    EXPECT_EQ(server.Request(), "GET /varnrelease.txt HTTP/1.0\r\nHost: ::1\r\n\r\n");
+}
+
+TEST(HttpGet, StreamIsReadOnly) {
+    OneShotServer server("HTTP/1.0 200 OK\r\n\r\n");
+    ASSERT_TRUE(server.Ok());
+    auto s = HttpGet("127.0.0.1", server.Port(), "/r", Short());
+    ASSERT_NE(s, nullptr);
+    const uint8_t b[] = {'x'};
+    EXPECT_FALSE(s->WriteBytes(b, 1));
+}
+
+}  // namespace

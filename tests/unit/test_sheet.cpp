@@ -1,0 +1,535 @@
+// The sheet files: their format both ways, the loader's splitting and
+// numbers, the repair of a damaged text file, the count check, the backup
+// rotation, files of more than 999 lines, unreadable files and folders, and
+// a save that fails at any one of its steps.
+#include <algorithm>
+#include <climits>
+
+#include "store_fixture.h"
+
+namespace {
+
+using platform::headless::ProgramEnded;
+using storetest::Exists;
+using storetest::ListDir;
+using storetest::ReadBytes;
+using storetest::WriteBytes;
+using store::items;
+using store::sheet;
+
+struct Item {
+    int32_t start = 0, end = 0, y = 0;
+    int kind = 0;
+    int32_t link = 0;
+    int person = 0;
+    std::u16string contact, l1, l2, l3, l4, l5;
+    bool operator==(const Item&) const = default;
+};
+
+void Put(int i, const Item& it) {
+    items->itStart[i] = it.start;
+    items->itEnd[i] = it.end;
+    items->itY[i] = it.y;
+    items->itKind[i] = static_cast<uint8_t>(it.kind);
+    items->itLink[i] = it.link;
+    items->itPerson[i] = static_cast<uint8_t>(it.person);
+    items->itContact[i] = it.contact;
+    items->itLine1[i] = it.l1;
+    items->itLine2[i] = it.l2;
+    items->itLine3[i] = it.l3;
+    items->itLine4[i] = it.l4;
+    items->itLine5[i] = it.l5;
+}
+
+Item Get(int i) {
+    return Item{items->itStart[i],   items->itEnd[i],    items->itY[i],      items->itKind[i],
+                items->itLink[i],    items->itPerson[i], items->itContact[i], items->itLine1[i],
+                items->itLine2[i],   items->itLine3[i],  items->itLine4[i],  items->itLine5[i]};
+}
+
+void PutAll(const std::vector<Item>& v) {
+    for (size_t i = 0; i < v.size(); ++i) Put(static_cast<int>(i), v[i]);
+    items->itemCount = static_cast<int32_t>(v.size());
+}
+
+std::vector<Item> GetAll() {
+    std::vector<Item> v;
+    for (int i = 0; i < items->itemCount; ++i) v.push_back(Get(i));
+    return v;
+}
+
+std::string Lines(int n, const std::string& line) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line + "\r\n";
+    return s;
+}
+
+class SheetTest : public storetest::StoreTest {
+protected:
+    std::string data() const { return Path("data11.sch"); }
+    std::string text() const { return Path("datat11.sch"); }
+};
+
+TEST_F(SheetTest, SaveWritesTheFormatAndLoadsItBack) {
+    const std::vector<Item> v = {
+        {1, 5, 120, 1, -1, 0, u"", u"Riunione", u"sala 2", u"", u"", u""},
+        {790, 791, -40, 3, -1, 55, u"ab|cd", u"uno", u"due", u"tre", u"quattro", u"cinque"},
+        {-3, 2147483647, 0, 9, 0, 255, u"\u00e9-mail", u"\u0141ista", u"", u"", u"", u"\u00ff"},
+    };
+    PutAll(v);
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ReadBytes(data()),
+              "1|5|120|1|-1|0|\r\n"
+              "790|791|-40|3|-1|55|ab|cd\r\n"
+              "-3|2147483647|0|9|0|255|\xe9-mail\r\n");
+    EXPECT_EQ(ReadBytes(text()),
+              "Riunione|sala 2|||\r\n"
+              "uno|due|tre|quattro|cinque\r\n"
+              "Aista||||\xff\r\n");
+    EXPECT_EQ(backend.delays, std::vector<int>{300});
+    EXPECT_TRUE(Shown().empty());
+
+    Reload();
+    std::vector<Item> back = v;
+    back[2].l1 = u"Aista";  // 321 is kept as its low 8 bits, 65
+    EXPECT_EQ(GetAll(), back);
+    EXPECT_EQ(sheet.textCount, 3);
+    EXPECT_TRUE(backend.messageBoxes.empty());
+}
+
+TEST_F(SheetTest, EmptySheetIsTwoEmptyFiles) {
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch"}));
+    EXPECT_EQ(ReadBytes(data()), "");
+    EXPECT_EQ(ReadBytes(text()), "");
+    sheet.noItems = sheet.fewItems = 0;
+    Reload();
+    EXPECT_EQ(items->itemCount, 0);
+    EXPECT_EQ(sheet.textCount, 0);
+    EXPECT_EQ(sheet.noItems, 1);
+    EXPECT_EQ(sheet.fewItems, 1);
+}
+
+TEST_F(SheetTest, MissingSheetLoadsEmpty) {
+    sheet.noItems = sheet.fewItems = 0;
+    Reload(3);
+    EXPECT_EQ(items->itemCount, 0);
+    EXPECT_EQ(sheet.noItems, 1);
+    EXPECT_EQ(sheet.fewItems, 1);
+    EXPECT_TRUE(Shown().empty());
+    sheet.sheetNo = 3;
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_TRUE(Exists(Path("data13.sch")));
+    EXPECT_TRUE(Exists(Path("datat13.sch")));
+}
+
+TEST_F(SheetTest, FlagsFollowTheNumberOfItems) {
+    const std::tuple<int, int, int> kCases[] = {{0, 1, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 0}, {5, 0, 0}};
+    for (auto [count, noItems, fewItems] : kCases) {
+        WriteBytes(data(), Lines(count, "1|1|0|1|-1|0|"));
+        WriteBytes(text(), Lines(count, "a||||"));
+        Reload();
+        EXPECT_EQ(items->itemCount, count);
+        EXPECT_EQ(sheet.noItems, noItems) << count;
+        EXPECT_EQ(sheet.fewItems, fewItems) << count;
+    }
+}
+
+TEST_F(SheetTest, DataLinesAreSplitFromTheLeft) {
+    struct Case {
+        std::string line;
+        int32_t start, end, y;
+        int kind;
+        int32_t link;
+        int person;
+        std::u16string contact;
+    };
+    const Case kCases[] = {
+        {"1|2|3|4|5|6|contatto", 1, 2, 3, 4, 5, 6, u"contatto"},
+        {"1|2|3|4|-1|55|ab|cd", 1, 2, 3, 4, -1, 55, u"ab|cd"},
+        {"1|2|3", 1, 2, 0, 0, 0, 0, u"3"},  // fewer separators: the rest is the contact
+        {"5", 0, 0, 0, 0, 0, 0, u"5"},
+        {"", 0, 0, 0, 0, 0, 0, u""},
+        {"||||||", 0, 0, 0, 0, 0, 0, u""},
+        {" 12|  -3|+7|$1F|%101|$ff|x", 12, -3, 7, 31, 5, 255, u"x"},
+        {"\t8|-$10|%-1|$Ab|-%11|%2|", 8, -16, 0, 171, -3, 0, u""},
+        {"1|2|3|300|0|-1|c", 1, 2, 3, 44, 0, 255, u"c"},  // kind and person keep their low 8 bits
+        {"1|2|3|262|0|306|c", 1, 2, 3, 6, 0, 50, u"c"},
+        {"12abc|x9|-|$|%|4|", 12, 0, 0, 0, 0, 4, u""},
+        {"2147483647|-2147483648|4294967297|0|0|0|", INT_MAX, INT_MIN, 1, 0, 0, 0, u""},
+        {"7|7|0|1|0|0|\xe9\x05\x7f", 7, 7, 0, 1, 0, 0, u"\u00e9\u0005\u007f"},
+    };
+    std::string dataBytes;
+    for (const Case& c : kCases) dataBytes += c.line + "\r\n";
+    WriteBytes(data(), dataBytes);
+    WriteBytes(text(), Lines(static_cast<int>(std::size(kCases)), ""));
+    Reload();
+    ASSERT_EQ(items->itemCount, static_cast<int>(std::size(kCases)));
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(items->itStart[i], c.start);
+        EXPECT_EQ(items->itEnd[i], c.end);
+        EXPECT_EQ(items->itY[i], c.y);
+        EXPECT_EQ(items->itKind[i], c.kind);
+        EXPECT_EQ(items->itLink[i], c.link);
+        EXPECT_EQ(items->itPerson[i], c.person);
+        EXPECT_EQ(items->itContact[i], c.contact);
+    }
+    // The data file is not scanned for damage.
+    EXPECT_TRUE(backend.messageBoxes.empty());
+}
+
+TEST_F(SheetTest, TextLinesAreSplitFromTheLeft) {
+    using L = std::vector<std::u16string>;
+    const std::pair<std::string, L> kCases[] = {
+        {"uno|due|tre|quattro|cinque", {u"uno", u"due", u"tre", u"quattro", u"cinque"}},
+        {"uno|due", {u"uno", u"", u"", u"", u"due"}},
+        {"solo", {u"", u"", u"", u"", u"solo"}},
+        {"a|b|c|d|e|f", {u"a", u"b", u"c", u"d", u"e|f"}},
+        {"", {u"", u"", u"", u"", u""}},
+        {"\xe0|\x80", {u"\u00e0", u"", u"", u"", u"\u0080"}},
+    };
+    std::string textBytes;
+    for (const auto& c : kCases) textBytes += c.first + "\r\n";
+    WriteBytes(text(), textBytes);
+    WriteBytes(data(), Lines(static_cast<int>(std::size(kCases)), "1|1|0|1|-1|0|"));
+    Reload();
+    ASSERT_EQ(sheet.textCount, static_cast<int>(std::size(kCases)));
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        L got = {items->itLine1[i], items->itLine2[i], items->itLine3[i], items->itLine4[i], items->itLine5[i]};
+        EXPECT_EQ(got, kCases[i].second) << kCases[i].first;
+    }
+}
+
+TEST_F(SheetTest, DamagedTextFileIsSetAsideAndRepaired) {
+    const std::string damaged = std::string("a\x01" "b|c\r\n", 7) + std::string("d\0e\x09|f\r\n", 9) +
+                                std::string("\x02\x03\x04\x05\x06\x07\x08g\r\n", 10);
+    WriteBytes(data(), Lines(3, "1|1|0|1|-1|0|x\x05y"));
+    const std::string dataBefore = ReadBytes(data());
+    WriteBytes(text(), damaged);
+    backend.SetClock(123456);
+    Reload();
+
+    ASSERT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(backend.messageBoxes[0].first, platform::WindowTitle());
+    EXPECT_EQ(backend.messageBoxes[0].second, u"ILLEGAL VALUE IN DATABASE, PRESS ''OK'' TO FIX THE ISSUE.");
+    EXPECT_EQ(ReadBytes(Path("datat11.damaged.123456")), damaged);
+    EXPECT_EQ(ReadBytes(text()), "ab|c\r\nde|f\r\ng\r\n");
+    EXPECT_EQ(ReadBytes(data()), dataBefore);
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "datat11.damaged.123456"}));
+    ASSERT_EQ(sheet.textCount, 3);
+    EXPECT_EQ(items->itLine1[0], u"ab");
+    EXPECT_EQ(items->itLine5[0], u"c");
+    EXPECT_EQ(items->itLine1[1], u"de");
+    EXPECT_EQ(items->itLine5[2], u"g");
+    EXPECT_EQ(items->itContact[0], u"x\u0005y");
+    EXPECT_TRUE(Shown().empty());
+
+    // Repaired once: the next load finds nothing to repair.
+    Reload();
+    EXPECT_EQ(backend.messageBoxes.size(), 1u);
+}
+
+TEST_F(SheetTest, ControlCharacterSavedInATextLineIsRemovedAtTheNextLoad) {
+    PutAll({{1, 1, 0, 1, -1, 50, u"", std::u16string(u"a") + char16_t(0) + u"b", u"", u"", u"", u"\u0109z"}});
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ReadBytes(text()), std::string("a\0b||||\tz\r\n", 11));
+    Reload();
+    EXPECT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(text()), "ab||||z\r\n");
+    EXPECT_EQ(items->itLine1[0], u"ab");
+    EXPECT_EQ(items->itLine5[0], u"z");
+}
+
+TEST_F(SheetTest, RepairThatCannotBeWrittenStillLoadsTheCleanLines) {
+    const std::string damaged = std::string("a\x01|b\r\n", 6);
+    for (const char* op : {"create", "write", "sync", "copy", "rename"}) {
+        SCOPED_TRACE(op);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        frames.clear();
+        WriteBytes(data(), "1|1|0|1|-1|0|\r\n");
+        WriteBytes(text(), damaged);
+        platform::SetFileFaultHook([op](const std::string& o, const std::string&) { return o == op; });
+        Reload();
+        platform::SetFileFaultHook(nullptr);
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotRepaired});
+        EXPECT_EQ(ReadBytes(text()), damaged);  // the damaged file is never lost
+        EXPECT_EQ(items->itemCount, 1);
+        EXPECT_EQ(items->itLine1[0], u"a");
+        EXPECT_EQ(items->itLine5[0], u"b");
+        for (const std::string& name : ListDir(dir))
+            EXPECT_TRUE(name == "data11.sch" || name == "datat11.sch" || name.rfind("datat11.damaged.", 0) == 0)
+                << name;
+    }
+}
+
+TEST_F(SheetTest, DifferentLineCountsEndTheProgram) {
+    const std::pair<std::string, std::string> kCases[] = {
+        {Lines(5, "1|1|0|1|-1|0|"), Lines(4, "a||||")},
+        {Lines(2, "1|1|0|1|-1|0|"), Lines(3, "a||||")},
+        {Lines(1, "1|1|0|1|-1|0|"), ""},
+    };
+    for (const auto& [d, t] : kCases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        frames.clear();
+        WriteBytes(data(), d);
+        WriteBytes(text(), t);
+        store::ClearSheet();
+        try {
+            store::LoadSheet(1);
+            ADD_FAILURE() << "the program went on";
+        } catch (const ProgramEnded& e) {
+            EXPECT_NE(e.status, 0);
+        }
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{u"ERROR 077"});
+        EXPECT_EQ(backend.delays.back(), 2000);
+        EXPECT_EQ(ReadBytes(data()), d);
+        EXPECT_EQ(ReadBytes(text()), t);
+        EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch"}));
+    }
+    // A missing file yields no lines.
+    std::filesystem::remove(data());
+    WriteBytes(text(), Lines(2, "a||||"));
+    store::ClearSheet();
+    EXPECT_THROW(store::LoadSheet(1), ProgramEnded);
+}
+
+TEST_F(SheetTest, PreviousSaveAlwaysKeptOlderSaveOneTimeInSix) {
+    constexpr int kSaves = 600;
+    const int64_t seed = 20261215;
+    platform::SeedRnd(seed);
+    std::vector<bool> expectedOlder;
+    for (int i = 0; i < kSaves; ++i) expectedOlder.push_back(platform::Rand(1, 6) == 1);
+
+    platform::SeedRnd(seed);
+    int refreshed = 0;
+    std::string prevData, prevText, olderData, olderText;
+    for (int i = 0; i < kSaves; ++i) {
+        PutAll({{i, i + 1, i * 2, 1, -1, 0, u"", u"giro", u"", u"", u"", u""}, {i, i, 0, 2, 0, 0, u"", u"x", u"", u"", u"", u""}});
+        items->itemCount = 1 + i % 2;
+        ASSERT_TRUE(store::SaveSheet());
+        const std::string d = ReadBytes(data()), t = ReadBytes(text());
+        if (i > 0) {
+            ASSERT_EQ(ReadBytes(data() + ".backup"), prevData) << i;
+            ASSERT_EQ(ReadBytes(text() + ".backup"), prevText) << i;
+            if (expectedOlder[i]) {
+                ++refreshed;
+                olderData = prevData;
+                olderText = prevText;
+            }
+            if (!olderData.empty()) {
+                ASSERT_EQ(ReadBytes(data() + ".oldbackup"), olderData) << i;
+                ASSERT_EQ(ReadBytes(text() + ".oldbackup"), olderText) << i;
+            }
+        }
+        prevData = d;
+        prevText = t;
+    }
+    EXPECT_GT(refreshed, 60);
+    EXPECT_LT(refreshed, 140);
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "data11.sch.backup",
+                                                   "datat11.sch.backup", "data11.sch.oldbackup",
+                                                   "datat11.sch.oldbackup"}));
+    EXPECT_EQ(static_cast<int>(std::count(backend.delays.begin(), backend.delays.end(), 300)), kSaves);
+}
+
+TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
+    const std::pair<int, int> kCases[] = {{1005, 1005}, {1000, 999}, {999, 1003}, {1200, 1000}};
+    for (auto [dataLines, textLines] : kCases) {
+        SCOPED_TRACE(testing::Message() << dataLines << " " << textLines);
+        frames.clear();
+        std::string d, t;
+        for (int i = 0; i < dataLines; ++i) d += std::to_string(i) + "|" + std::to_string(i) + "|0|1|-1|0|\r\n";
+        for (int i = 0; i < textLines; ++i) t += "riga " + std::to_string(i) + "||||\r\n";
+        WriteBytes(data(), d);
+        WriteBytes(text(), t);
+        Reload();
+        EXPECT_EQ(items->itemCount, 999);
+        EXPECT_EQ(sheet.textCount, 999);
+        EXPECT_EQ(items->itStart[998], 998);
+        EXPECT_EQ(items->itLine1[998], u"riga 998");
+        EXPECT_EQ(items->itStart[999], 0);  // nothing beyond the 999th entry
+        EXPECT_EQ(items->itLine1[999], u"");
+        EXPECT_FALSE(store::CanAppendItem());
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrTooManyLines});
+    }
+    // Exactly 999 lines is a full sheet, not an overlong one.
+    frames.clear();
+    WriteBytes(data(), Lines(999, "1|1|0|1|-1|0|"));
+    WriteBytes(text(), Lines(999, "a||||"));
+    Reload();
+    EXPECT_EQ(items->itemCount, 999);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {
+    const std::string good = "1|1|0|1|-1|0|\r\n";
+    // Either file of the pair in a state where it exists but is no file to read.
+    for (const bool dataUnreadable : {true, false}) {
+        SCOPED_TRACE(dataUnreadable);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        frames.clear();
+        if (dataUnreadable) {
+            std::filesystem::create_directory(data());
+            WriteBytes(text(), "a||||\r\n");
+        } else {
+            WriteBytes(data(), good);
+            std::filesystem::create_directory(text());
+        }
+        const auto before = ListDir(dir);
+        Reload();
+        EXPECT_EQ(items->itemCount, 0);
+        EXPECT_EQ(sheet.textCount, 0);
+        EXPECT_EQ(sheet.noItems, 1);
+        EXPECT_EQ(items->itStart[0], 0);
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+
+        // Items added meanwhile are not saved over the files that could not be read.
+        PutAll({{2, 3, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+        frames.clear();
+        EXPECT_FALSE(store::SaveSheet());
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+        EXPECT_EQ(ListDir(dir), before);
+        if (!dataUnreadable) {
+            EXPECT_EQ(ReadBytes(data()), good);
+        }
+
+        // Once the sheet loads, it saves again.
+        std::filesystem::remove_all(dataUnreadable ? data() : text());
+        WriteBytes(data(), good);
+        WriteBytes(text(), "a||||\r\n");
+        Reload();
+        EXPECT_EQ(items->itemCount, 1);
+        EXPECT_TRUE(store::SaveSheet());
+    }
+}
+
+TEST_F(SheetTest, UnreadSheetDoesNotStopOtherSheets) {
+    std::filesystem::create_directory(Path("data12.sch"));
+    Reload(2);
+    EXPECT_EQ(sheet.unreadSheets, std::set<int32_t>{2});
+    sheet.sheetNo = 1;
+    Reload(1);
+    EXPECT_TRUE(store::SaveSheet());
+    sheet.sheetNo = 2;
+    EXPECT_FALSE(store::SaveSheet());
+}
+
+TEST_F(SheetTest, DataFolderIsMadeWhenNothingIsThere) {
+    sheet.dataDir = Path("Varn-data");
+    EXPECT_TRUE(store::EnsureDataDir());
+    EXPECT_EQ(platform::FileType(sheet.dataDir), platform::PathKind::Folder);
+    WriteBytes(sheet.dataDir + "/data11.sch", "keep");
+    EXPECT_TRUE(store::EnsureDataDir());  // an existing folder is kept as it is
+    EXPECT_EQ(ReadBytes(sheet.dataDir + "/data11.sch"), "keep");
+    EXPECT_TRUE(Shown().empty());
+
+    // No parent, or a file in the folder's place: the folder cannot be made.
+    WriteBytes(Path("afile"), "mine");
+    for (const std::string& where : {Path("no/Varn-data"), Path("afile")}) {
+        frames.clear();
+        sheet.dataDir = where;
+        EXPECT_FALSE(store::EnsureDataDir());
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNoDataDir});
+        // A save then fails without touching anything.
+        frames.clear();
+        PutAll({{1, 1, 0, 1, -1, 0, u"", u"a", u"", u"", u"", u""}});
+        EXPECT_FALSE(store::SaveSheet());
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotWritten});
+    }
+    EXPECT_EQ(ReadBytes(Path("afile")), "mine");
+    EXPECT_FALSE(Exists(Path("no")));
+}
+
+// A save made to fail at each of its file operations in turn, with and
+// without the older-save refresh: whatever step fails, the ".sch" names hold
+// a complete pair, the old one or the new one, no temporary is left, and the
+// tables keep what they held.
+TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
+    const std::vector<Item> oldItems = {
+        {10, 12, 100, 1, -1, 0, u"", u"vecchio", u"", u"", u"", u""},
+        {13, 14, 150, 3, 0, 2, u"tel", u"materiale", u"", u"", u"", u""},
+    };
+    std::vector<Item> newItems = oldItems;
+    newItems[0].end = 20;
+    newItems.push_back({21, 22, 200, 2, 1, 0, u"x|y", u"nota", u"", u"", u"riga 4", u""});
+
+    // Seeds whose first draw refreshes the older save, and whose does not.
+    int64_t seedOlder = -1, seedPlain = -1;
+    for (int64_t s = 1; seedOlder < 0 || seedPlain < 0; ++s) {
+        platform::SeedRnd(s);
+        (platform::Rand(1, 6) == 1 ? seedOlder : seedPlain) = s;
+    }
+
+    std::set<std::string> opsFailed;
+    // Saves made before: none (the first save of a sheet), one (a pair and no
+    // backups), two (a pair and its backups).
+    for (const int savesBefore : {0, 1, 2}) {
+        for (const int64_t seed : {seedOlder, seedPlain}) {
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(testing::Message() << "saves before " << savesBefore << " seed " << seed << " step " << k);
+                std::filesystem::remove_all(dir);
+                std::filesystem::create_directory(dir);
+                PutAll(oldItems);
+                for (int i = 0; i < savesBefore; ++i) ASSERT_TRUE(store::SaveSheet());
+                const std::vector<Item> before = savesBefore ? oldItems : std::vector<Item>{};
+                const std::string oldData = ReadBytes(data()), oldText = ReadBytes(text());
+
+                PutAll(newItems);
+                frames.clear();
+                platform::SeedRnd(seed);
+                int calls = 0;
+                std::string failedOp;
+                platform::SetFileFaultHook([&](const std::string& op, const std::string&) {
+                    if (++calls != k) return false;
+                    failedOp = op;
+                    return true;
+                });
+                const bool saved = store::SaveSheet();
+                platform::SetFileFaultHook(nullptr);
+                if (failedOp.empty()) {
+                    ASSERT_TRUE(saved);
+                    ASSERT_GT(k, 10);
+                    break;  // every step has been failed once
+                }
+                opsFailed.insert(failedOp);
+                EXPECT_EQ(GetAll(), newItems) << "the tables keep the change";
+
+                for (const std::string& name : ListDir(dir))
+                    EXPECT_TRUE(name.rfind("data11.sch", 0) == 0 || name.rfind("datat11.sch", 0) == 0) << name;
+                for (const std::string& name : ListDir(dir))
+                    EXPECT_TRUE(name.find(".new") == std::string::npos && name.find(".copy-") == std::string::npos)
+                        << name;
+
+                const std::vector<std::u16string> shown = Shown();
+                if (saved) {
+                    EXPECT_TRUE(shown.empty());
+                    EXPECT_TRUE(failedOp == "copy" || failedOp == "sync" || failedOp == "delete") << failedOp;
+                } else if (failedOp == "rename") {
+                    EXPECT_TRUE(shown == std::vector<std::u16string>{store::kErrDataNotReplaced} ||
+                                shown == std::vector<std::u16string>{store::kErrTextNotReplaced});
+                } else {
+                    EXPECT_EQ(shown, std::vector<std::u16string>{store::kErrNotWritten}) << failedOp;
+                }
+                if (!saved) {
+                    EXPECT_EQ(Exists(data()), savesBefore > 0);
+                    EXPECT_EQ(Exists(text()), savesBefore > 0);
+                    EXPECT_EQ(ReadBytes(data()), oldData);
+                    EXPECT_EQ(ReadBytes(text()), oldText);
+                }
+
+                frames.clear();
+                Reload();  // a mixed or half pair would end the program here
+                EXPECT_EQ(GetAll(), saved ? newItems : before);
+                EXPECT_TRUE(Shown().empty());
+            }
+        }
+    }
+    EXPECT_EQ(opsFailed, (std::set<std::string>{"create", "write", "sync", "copy", "rename", "delete"}));
+}
+
+}  // namespace

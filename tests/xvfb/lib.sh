@@ -1,0 +1,54 @@
+# Shared pieces of the real-window tests: a private X server, finding a
+# window, reading its pixels. Sourced by the test_*.sh scripts.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_xvfb() {
+  local n
+  for n in $(seq 50); do
+    local d=$(( (RANDOM % 400) + 100 ))
+    [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
+    Xvfb ":$d" -screen 0 "${XVFB_SCREEN:-1920x1080x24}" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$d"
+    local i
+    for i in $(seq 100); do
+      if xdpyinfo >/dev/null 2>&1; then return 0; fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "no X server could be started"
+}
+
+# close_window BUILD WINDOW: the close request a window manager would send.
+close_window() { "$1/tests/wm_close" "$2"; }
+
+stop_xvfb() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+
+# wait_window PATTERN: prints the id of the first mapped window whose name matches.
+wait_window() {
+  local i id
+  for i in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# screenshot WINDOW FILE.png
+screenshot() { xwd -silent -id "$1" | convert xwd:- "$2"; }
+
+# pixel FILE.png X Y: prints the colour as RRGGBB (hex, upper case).
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -n 1 |
+    sed -E 's/.*#([0-9A-Fa-f]{6}).*/\1/' | tr 'a-f' 'A-F'
+}
+
+# size FILE.png: prints WxH
+size() { identify -format '%wx%h' "$1"; }
+
+expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }

@@ -1,0 +1,50 @@
+# The desktop backend in a real window under Xvfb: pixels, title, clipboard, sound.
+build=$1
+source "$(dirname "$0")/lib.sh"
+probe="$build/tests/window_probe"
+work=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
+
+# Drawing and the title.
+"$probe" draw >"$work/draw.out" &
+app=$!
+win=$(wait_window 'Varn probe') || fail "the probe window did not appear"
+sleep 0.3
+screenshot "$win" "$work/shot.png"
+expect_eq "$(size "$work/shot.png")" "1200x720" "window size"
+expect_eq "$(xdotool getwindowname "$win")" "Varn probe è" "title"
+expect_eq "$(pixel "$work/shot.png" 100 100)" "FF0000" "rectangle top-left"
+expect_eq "$(pixel "$work/shot.png" 149 139)" "FF0000" "rectangle bottom-right"
+expect_eq "$(pixel "$work/shot.png" 150 139)" "0A141E" "right of the rectangle"
+expect_eq "$(pixel "$work/shot.png" 149 140)" "0A141E" "below the rectangle"
+expect_eq "$(pixel "$work/shot.png" 1199 719)" "00FF00" "last pixel of the window"
+expect_eq "$(pixel "$work/shot.png" 300 300)" "FFFFFF" "line start"
+expect_eq "$(pixel "$work/shot.png" 399 300)" "FFFFFF" "line end"
+expect_eq "$(pixel "$work/shot.png" 400 300)" "0A141E" "after the line end"
+# The text left some light pixels in its box.
+lit=$(convert "$work/shot.png" -crop 40x22+500+500 +repage -threshold 50% -format '%[fx:mean]' info:)
+awk -v m="$lit" 'BEGIN { exit !(m > 0.05) }' || fail "no text drawn (mean $lit)"
+close_window "$build" "$win"
+wait "$app" || fail "probe exited with $?"
+grep -q '^width 1200$' "$work/draw.out" || fail "width obtained: $(cat "$work/draw.out")"
+grep -q '^closed$' "$work/draw.out" || fail "the close request was not seen"
+
+# The clipboard round-trips a non-ASCII text through SDL, both ways.
+"$probe" clipboard >"$work/clip.out" &
+app=$!
+for _ in $(seq 100); do grep -q '^own' "$work/clip.out" 2>/dev/null && break; sleep 0.05; done
+expect_eq "$(grep '^own' "$work/clip.out")" "own same" "own clipboard"
+expect_eq "$(timeout 5 xclip -o -selection clipboard)" "Città è perché €" "clipboard read by another program"
+printf 'Però così' | timeout 5 xclip -i -selection clipboard -loops 5 &
+wait "$app" || fail "clipboard probe exited with $?"
+expect_eq "$(grep '^read' "$work/clip.out")" "read Però così" "clipboard written by another program"
+
+# A sound through SDL's disk audio driver comes out as samples.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$probe" sound >"$work/sound.out" ||
+  fail "sound probe exited with $?"
+grep -q 'loaded yes' "$work/sound.out" || fail "the sound did not load"
+[ -s "$work/audio.raw" ] || fail "no audio written"
+nonzero=$(od -An -v -td2 -w2 "$work/audio.raw" | awk '$1 > 500 || $1 < -500 { n++ } END { print n + 0 }')
+[ "$nonzero" -gt 1000 ] || fail "the sound came out silent ($nonzero loud samples)"
+echo "window probe: pixels, title, clipboard and sound as expected"
