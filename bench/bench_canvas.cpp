@@ -97,6 +97,10 @@ BENCHMARK(BM_Rects1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Texts1000(benchmark::State& state) {
     Canvas& c = Frame();
+    if (!Dual11()) {
+        state.SkipWithError("font file not found");
+        return;
+    }
     c.SetFont(Dual11());
     const std::u16string text = u"Riunione 14:30";
     for (auto _ : state) {
@@ -141,6 +145,10 @@ void BM_MainViewRedraw(benchmark::State& state) {
     const Image& img = Portrait();
     Font* small = Dual11();
     Font* mono = Mono20();
+    if (!small || !mono) {
+        state.SkipWithError("font file not found");
+        return;
+    }
     c.SetClearColour(40, 40, 48);
     for (auto _ : state) {
         c.Clear();

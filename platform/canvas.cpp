@@ -123,6 +123,37 @@ bool FillBox(std::vector<uint32_t>& px, int w, int h, int64_t x0, int64_t y0, in
     return true;
 }
 
+// Bresenham along a major axis a that grows from a1 to a2 (a2 - a1 >= |b2 - b1|
+// > 0), visiting only the steps whose a lies in 0..limit-1. The error term
+// of any step has a closed form, so a line from far outside the frame starts
+// where it enters instead of walking there: after k steps it is the value
+// congruent to (da - db) - k * db modulo da with 2 * err in
+// [da - 2 * db, 3 * da - 2 * db). step(a, b) says whether it touched the
+// frame; once it stops doing so the line has left for good.
+template <class Step>
+bool WalkLine(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int64_t limit, Step step) {
+    const int64_t da = a2 - a1, db = b2 >= b1 ? b2 - b1 : b1 - b2, sb = b2 >= b1 ? 1 : -1;
+    const int64_t k0 = std::max<int64_t>(0, -a1), k1 = std::min<int64_t>(da, limit - 1 - a1);
+    if (k0 > k1) return false;
+    const int64_t e = (da - db) - k0 * db;
+    const int64_t num = da - 2 * db - 2 * e, den = 2 * da;
+    const int64_t m = num / den + (num % den != 0 && num > 0 ? 1 : 0);  // ceil
+    int64_t err = e + m * da;
+    int64_t b = b1 + sb * m;
+    bool drew = false;
+    for (int64_t k = k0; k <= k1; ++k) {
+        if (step(a1 + k, b)) drew = true;
+        else if (drew) break;
+        if (2 * err < da) {
+            err += da - db;
+            b += sb;
+        } else {
+            err -= db;
+        }
+    }
+    return drew;
+}
+
 }  // namespace
 
 void Canvas::Resize(int w, int h) {
@@ -222,33 +253,27 @@ void Canvas::Line(float fx1, float fy1, float fx2, float fy2) {
         return;
     }
 
-    int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int64_t err = dx - dy;
-    int64_t x = x1, y = y1;
-    bool drew = false, inside = false;
-    for (;;) {
-        // The major axis only grows, so once past the frame nothing more shows.
-        if (xMajor ? x >= w_ : y >= h_) break;
-        bool here = false;
-        for (int k = lo; k <= hi; ++k) {
-            int64_t px = xMajor ? x : x + k, py = xMajor ? y + k : y;
-            if (px >= 0 && py >= 0 && px < w_ && py < h_) {
-                Blend(static_cast<int>(px), static_cast<int>(py), r_, g_, b_, a);
-                here = true;
-            }
-        }
-        if (here) drew = inside = true;
-        else if (inside) break;
-        if (x == x2 && y == y2) break;
-        int64_t e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
+    // The band runs across the minor axis; a pixel of the band inside the
+    // frame is blended once.
+    const int w = w_, h = h_;
+    auto plot = [&](int64_t px, int64_t py) {
+        if (px < 0 || py < 0 || px >= w || py >= h) return false;
+        Blend(static_cast<int>(px), static_cast<int>(py), r_, g_, b_, a);
+        return true;
+    };
+    bool drew;
+    if (xMajor) {
+        drew = WalkLine(x1, y1, x2, y2, w, [&](int64_t x, int64_t y) {
+            bool any = false;
+            for (int k = lo; k <= hi; ++k) any |= plot(x, y + k);
+            return any;
+        });
+    } else {
+        drew = WalkLine(y1, x1, y2, x2, h, [&](int64_t y, int64_t x) {
+            bool any = false;
+            for (int k = lo; k <= hi; ++k) any |= plot(x + k, y);
+            return any;
+        });
     }
     if (drew) ++gen_;
 }

@@ -133,12 +133,18 @@ void ShowErrorText(const std::u16string& text) {
 }
 
 bool EnsureDataDir() {
-    if (platform::FileType(sheet.dataDir) == PathKind::None) platform::CreateDir(sheet.dataDir);
-    if (platform::FileType(sheet.dataDir) != PathKind::Folder) {
-        ShowErrorText(kErrNoDataDir);
-        return false;
+    if (platform::FileType(sheet.dataDir) == PathKind::None) {
+        // A fresh account may not have its application-data folder yet: the
+        // folders above are made first, from the top.
+        for (size_t slash = sheet.dataDir.find('/', 1); slash != std::string::npos;
+             slash = sheet.dataDir.find('/', slash + 1)) {
+            const std::string above = sheet.dataDir.substr(0, slash);
+            if (platform::FileType(above) == PathKind::None) platform::CreateDir(above);
+        }
+        platform::CreateDir(sheet.dataDir);
     }
-    return true;
+    // Said by the caller: at start-up the window is not open yet.
+    return platform::FileType(sheet.dataDir) == PathKind::Folder;
 }
 
 void LoadSheet(int32_t n) {

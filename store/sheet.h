@@ -29,6 +29,8 @@ namespace store {
 //   ERRORE 006  the data folder could not be made.
 //   ERRORE 007  a damaged text file could not be repaired on disk; the sheet
 //               is loaded without the bad bytes all the same.
+//   ERRORE 008  the sheet already holds 999 items: the new item is refused and
+//               the editor stays open with what was typed.
 inline constexpr char16_t kErrCountMismatch[] = u"ERROR 077";
 inline constexpr char16_t kErrDataNotReplaced[] = u"ERRORE 001";
 inline constexpr char16_t kErrTextNotReplaced[] = u"ERRORE 002";
@@ -37,6 +39,7 @@ inline constexpr char16_t kErrTooManyLines[] = u"ERRORE 004";
 inline constexpr char16_t kErrUnreadable[] = u"ERRORE 005";
 inline constexpr char16_t kErrNoDataDir[] = u"ERRORE 006";
 inline constexpr char16_t kErrNotRepaired[] = u"ERRORE 007";
+inline constexpr char16_t kErrSheetFull[] = u"ERRORE 008";
 // The message box before a damaged text file is repaired.
 inline constexpr char16_t kDamageMessage[] = u"ILLEGAL VALUE IN DATABASE, PRESS ''OK'' TO FIX THE ISSUE.";
 
@@ -56,8 +59,9 @@ extern SheetState sheet;
 std::string DataFilePath(int32_t n);  // dataDir + "/data1<n>.sch"
 std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
 
-// Makes the data folder when nothing exists there; false, with its error
-// text, when there is no folder afterwards.
+// Makes the data folder, and any missing folder above it, when nothing
+// exists there; false when there is no folder afterwards (the caller says
+// so with kErrNoDataDir once the window is open).
 bool EnsureDataDir();
 // Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
 // textCount, noItems and fewItems. Ends the program when the two files hold

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -223,6 +224,34 @@ TEST(Canvas, WidthThreeLinesAddTheNeighboursAcrossTheMajorAxis) {
         c.SetLineWidth(3);
         c.Line(k.x1, k.y1, k.x2, k.y2);
         EXPECT_EQ(Lit(c), k.want) << "line " << k.x1 << "," << k.y1 << " to " << k.x2 << "," << k.y2;
+    }
+}
+
+TEST(Canvas, LineFromFarOutsideShowsTheSamePixelsAsOnALargerFrame) {
+    struct Case {
+        int x1, y1, x2, y2;
+        float width;
+    } cases[] = {
+        {-600, -301, 30, 14, 1}, {30, 14, -600, -301, 3}, {-200, -700, 12, 14, 1},
+        {-500, 40, 25, 5, 3},    {5, -400, 9, 40, 1},     {-333, 700, 15, -2, 1},
+    };
+    for (const Case& k : cases) {
+        // The same line on a frame that holds all of it, shifted into view.
+        const int ox = 700, oy = 710;
+        Canvas big = MakeCanvas(800, 1500);
+        big.SetLineWidth(k.width);
+        big.Line(static_cast<float>(k.x1 + ox), static_cast<float>(k.y1 + oy), static_cast<float>(k.x2 + ox),
+                 static_cast<float>(k.y2 + oy));
+        Canvas c = MakeCanvas();
+        c.SetLineWidth(k.width);
+        c.Line(static_cast<float>(k.x1), static_cast<float>(k.y1), static_cast<float>(k.x2), static_cast<float>(k.y2));
+        int lit = 0;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                ASSERT_EQ(c.Pixel(x, y), big.Pixel(x + ox, y + oy)) << "line " << k.x1 << "," << k.y1 << " at " << x << "," << y;
+                lit += c.Pixel(x, y) != kBlack;
+            }
+        EXPECT_GT(lit, 0) << "line " << k.x1 << "," << k.y1;
     }
 }
 

@@ -37,7 +37,7 @@ struct ItemCase {
 };
 
 const ItemCase kWorkedExample[] = {
-    {"three days", 996, 998, 100, 1, {{0, 225, 425, 100, 1, -1}}},
+    {"three days", 996, 998, 100, 2, {{0, 225, 425, 100, 2, -1}}},
     {"one day, today", 1000, 1000, 100, 1, {{0, 600, 650, 100, 1, -1}}},
     {"from before the window to today", 990, 1000, 100, 1, {{0, 0, 625, 100, 1, -1}}},
     {"from today past the window", 1000, 1010, 100, 1, {{0, 625, 1200, 100, 1, -1}}},
@@ -46,17 +46,17 @@ const ItemCase kWorkedExample[] = {
     {"late activity: bar and marker", 990, 995, 300, 1, {{0, 0, 125, 300, 1, -1}, {0, 175, 625, 300, 4, -1}}},
     {"late activity before the window: marker only", 980, 990, 300, 1, {{0, 0, 625, 300, 4, -1}}},
     // Edges of the window of days.
-    {"ends on F - 1", 990, 993, 100, 1, {}},
+    {"ends on F - 1", 990, 993, 100, 2, {}},
     {"ends on F", 990, 994, 100, 2, {{0, 0, 25, 100, 2, -1}}},
     {"starts on R", 1006, 1008, 100, 1, {{0, 1225, 1200, 100, 1, -1}}},
     {"one day on R", 1006, 1006, 100, 1, {{0, 1200, 1250, 100, 1, -1}}},
     {"starts after R", 1007, 1009, 100, 1, {}},
     {"before F to after R", 900, 2000, 100, 3, {{0, 0, 1200, 100, 3, -1}}},
     // The clamp of y: bar slots only.
-    {"y at screenH - 19", 996, 998, 701, 1, {{0, 225, 425, 701, 1, -1}}},
-    {"y at screenH - 18", 996, 998, 702, 1, {{0, 225, 425, 701, 1, -1}}},
-    {"y far below", 996, 998, 100000, 1, {{0, 225, 425, 701, 1, -1}}},
-    {"negative y stays", 996, 998, -40, 1, {{0, 225, 425, -40, 1, -1}}},
+    {"y at screenH - 19", 996, 998, 701, 6, {{0, 225, 425, 701, 6, -1}}},
+    {"y at screenH - 18", 996, 998, 702, 6, {{0, 225, 425, 701, 6, -1}}},
+    {"y far below", 996, 998, 100000, 6, {{0, 225, 425, 701, 6, -1}}},
+    {"negative y stays", 996, 998, -40, 6, {{0, 225, 425, -40, 6, -1}}},
     {"marker y is not clamped", 990, 995, 710, 3, {{0, 0, 125, 701, 3, -1}, {0, 175, 625, 710, 5, -1}}},
     // Delay markers.
     {"activity ending today: none", 998, 1000, 100, 1, {{0, 425, 625, 100, 1, -1}}},
@@ -68,7 +68,7 @@ const ItemCase kWorkedExample[] = {
     {"delay period of a material: none", 990, 995, 100, 8, {{0, 0, 125, 100, 8, -1}}},
     {"concluded material: none", 990, 995, 100, 9, {{0, 0, 125, 100, 9, -1}}},
     // An end before the start covers the days between.
-    {"end before start", 998, 996, 100, 1, {{0, 225, 425, 100, 1, -1}}},
+    {"end before start", 998, 996, 100, 1, {{0, 225, 425, 100, 1, -1}, {0, 475, 625, 100, 4, -1}}},
 };
 
 TEST_F(Layout, WorkedExampleAndEdgesOneItemAtATime) {
@@ -123,7 +123,7 @@ TEST_F(Layout, SlotOrderIsBarThenMarkerPerItemThenFollowers) {
 }
 
 TEST_F(Layout, FollowersBeyondTheRightEdge) {
-    AddItem(996, 998, 100, 1);        // 0 visible
+    AddItem(996, 998, 100, 2);        // 0 visible
     AddItem(1000, 1001, 200, 1);      // 1 visible
     AddItem(1010, 1012, 800, 1, 1);   // 2 follows 1 beyond R: a slot, y not clamped
     AddItem(1010, 1012, 300, 1, 0);   // 3 follows item 0: links to 0 are not followed
@@ -132,7 +132,7 @@ TEST_F(Layout, FollowersBeyondTheRightEdge) {
     AddItem(1030, 1031, 450, 2, 2);   // 6 follows 2, which is not visible: none
     planner::LayoutBars();
     std::vector<SlotWant> want = {
-        {0, 225, 425, 100, 1, -1}, {1, 625, 725, 200, 1, -1}, {4, 925, 1025, 350, 1, 1},
+        {0, 225, 425, 100, 2, -1}, {1, 625, 725, 200, 1, -1}, {4, 925, 1025, 350, 1, 1},
         {2, 1201, 1201, 800, 1, 1},
     };
     EXPECT_EQ(Slots(), want);
@@ -150,7 +150,7 @@ TEST_F(Layout, OverdueFollowerBeyondTheWindowHasOnlyItsMarker) {
 }
 
 TEST_F(Layout, LinksThatNameNoItemInUseAreNone) {
-    AddItem(996, 998, 100, 1);            // 0
+    AddItem(996, 998, 100, 2);            // 0
     AddItem(1000, 1001, 200, 1, 7);       // 1 links past itemCount
     AddItem(1000, 1001, 250, 1, -9);      // 2 a negative link other than -1
     AddItem(1010, 1011, 300, 1, 5000);    // 3 beyond the tables, beyond R
@@ -158,7 +158,7 @@ TEST_F(Layout, LinksThatNameNoItemInUseAreNone) {
     AddItem(1000, 1001, 400, 1, 0);       // 5 follows item 0: a connector, shown
     planner::LayoutBars();
     std::vector<SlotWant> want = {
-        {0, 225, 425, 100, 1, -1}, {1, 625, 725, 200, 1, -1}, {2, 625, 725, 250, 1, -1},
+        {0, 225, 425, 100, 2, -1}, {1, 625, 725, 200, 1, -1}, {2, 625, 725, 250, 1, -1},
         {5, 625, 725, 400, 1, 0}};
     EXPECT_EQ(Slots(), want);
 }

@@ -426,15 +426,19 @@ TEST_F(SheetTest, DataFolderIsMadeWhenNothingIsThere) {
     WriteBytes(sheet.dataDir + "/data11.sch", "keep");
     EXPECT_TRUE(store::EnsureDataDir());  // an existing folder is kept as it is
     EXPECT_EQ(ReadBytes(sheet.dataDir + "/data11.sch"), "keep");
+    // The folders above are made too when they are missing.
+    sheet.dataDir = Path("home/.local/share/Varn-data");
+    EXPECT_TRUE(store::EnsureDataDir());
+    EXPECT_EQ(platform::FileType(sheet.dataDir), platform::PathKind::Folder);
     EXPECT_TRUE(Shown().empty());
 
-    // No parent, or a file in the folder's place: the folder cannot be made.
+    // A file in the folder's place or above it: the folder cannot be made.
     WriteBytes(Path("afile"), "mine");
-    for (const std::string& where : {Path("no/Varn-data"), Path("afile")}) {
+    for (const std::string& where : {Path("afile"), Path("afile/Varn-data")}) {
         frames.clear();
         sheet.dataDir = where;
         EXPECT_FALSE(store::EnsureDataDir());
-        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNoDataDir});
+        EXPECT_TRUE(Shown().empty()) << "start-up says it once the window is open";
         // A save then fails without touching anything.
         frames.clear();
         PutAll({{1, 1, 0, 1, -1, 0, u"", u"a", u"", u"", u"", u""}});
@@ -442,7 +446,6 @@ TEST_F(SheetTest, DataFolderIsMadeWhenNothingIsThere) {
         EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotWritten});
     }
     EXPECT_EQ(ReadBytes(Path("afile")), "mine");
-    EXPECT_FALSE(Exists(Path("no")));
 }
 
 // A save made to fail at each of its file operations in turn, with and

@@ -1,4 +1,5 @@
 // Start-up and shut-down of the real program on the headless backend.
+#include <algorithm>
 #include <ctime>
 
 #include "app_fixture.h"
@@ -201,4 +202,16 @@ TEST_F(AppTest, LoopSleepsThirtyMillisecondsATurnAndPresentsOnlyChangedFrames) {
     // Nothing changes on screen after the first turns: the later presents
     // were skipped, the frame is kept.
     EXPECT_LT(b.presents, 5);
+}
+
+TEST_F(AppTest, ADataFolderThatCannotBeMadeIsSaidInTheWindowAndNothingIsOverwritten) {
+    // A file where the data folder should be.
+    std::filesystem::remove_all(DataDir());
+    WriteAll(DataDir(), "not a folder");
+    planner::StartUp();
+    // Start-up waited two seconds on the error text after the window opened.
+    ASSERT_FALSE(b.windowsOpened.empty());
+    EXPECT_NE(std::find(b.delays.begin(), b.delays.end(), 2000), b.delays.end());
+    EXPECT_FALSE(store::SaveSheet());
+    EXPECT_EQ(ReadAll(DataDir()), "not a folder");
 }

@@ -1,0 +1,223 @@
+// Main-view navigation and dragging.
+#include "planner/navigation.h"
+
+#include <cstdlib>
+
+#include "planner/app.h"
+#include "planner/layout.h"
+#include "planner/menu.h"
+#include "planner/phone_code.h"
+#include "planner/view.h"
+#include "platform/platform.h"
+#include "store/days.h"
+#include "store/items.h"
+#include "store/sheet.h"
+
+namespace planner {
+
+NavState nav;
+
+namespace {
+
+bool IsDelayMarker(int kind) { return kind == store::kDelayActivity || kind == store::kDelayMaterial; }
+
+bool DragHolding() { return platform::Millisecs() <= view.dragHoldUntil; }
+
+// A drag keeps the item it started on when the table is rebuilt under it:
+// the frozen hover slot is pointed at that item's slot in the new layout, or
+// at none when the item has left it, so the drag never moves another item.
+void KeepDraggedSlot() {
+    if (!DragHolding() || nav.dragItem < 0 || view.hoverSlot < 0) return;
+    for (int k = 0; k < bars.barCount; ++k) {
+        if (bars.barItem[k] == nav.dragItem && IsDelayMarker(bars.barKind[k]) == nav.dragOnMarker) {
+            view.hoverSlot = k;
+            return;
+        }
+    }
+    view.hoverSlot = -1;
+}
+
+void Relayout() {
+    LayoutBars();
+    KeepDraggedSlot();
+}
+
+void UpdateHomeButton() {
+    view.showHome = std::llabs(int64_t{app.viewDay} - store::days.todayIdx) > 15 ? 1 : 0;
+}
+
+// What a wheel step and an arrow turn share besides moving the view.
+void ViewMovedByUser() {
+    PostponePhoneImport();
+    app.dirty = 1;
+    view.infoShown = -1;
+    store::sheet.noItems = 0;
+}
+
+void ScrollAnimationStep() {
+    if (nav.scrollToGo == 0) return;
+    app.dirty = 1;
+    int& go = nav.scrollToGo;
+    if (go > 0) {
+        const int step = go > 10 ? 2 : 1;
+        go -= step;
+        app.viewDay += step;
+    } else {
+        const int step = go < -10 ? 2 : 1;
+        go += step;
+        app.viewDay -= step;
+    }
+    // The animation always ends on today, whatever moved the view meanwhile.
+    if (go == 0) app.viewDay = store::days.todayIdx;
+    Relayout();
+}
+
+void ForwardStep() {
+    if (nav.scrollAhead <= 0) return;
+    app.dirty = 1;
+    ++app.viewDay;
+    --nav.scrollAhead;
+    Relayout();
+}
+
+void Wheel() {
+    nav.wheelDelta = platform::MouseZ() - app.wheelBase;
+    app.wheelBase = platform::MouseZ();
+    const int64_t now = platform::Millisecs();
+    if (now > nav.wheelResetAt) {
+        // Also forgets this turn's clicks and any held button.
+        app.wheelBase = 0;
+        platform::FlushMouse();
+        nav.wheelResetAt = now + 60000;
+    }
+    if (nav.wheelDelta == 0) return;
+    ViewMovedByUser();
+    app.viewDay -= nav.wheelDelta;
+    Relayout();
+    nav.wheelResetAt = now + 300;
+    CloseMenu();
+    UpdateHomeButton();
+}
+
+void ArrowHeld(int key, int step) {
+    if (!platform::KeyDown(key)) return;
+    ViewMovedByUser();
+    app.viewDay += step;
+    Relayout();
+    CloseMenu();
+    UpdateHomeButton();
+}
+
+void HomeButton() {
+    const int mx = app.frameMouseX, my = app.frameMouseY;
+    if (view.showHome != 1 || mx < app.screenW / 2 - 21 || mx > app.screenW / 2 + 21 || my < app.screenH - 46) return;
+    platform::PlaySound(assets.sndClick);
+    view.showHome = 0;
+    nav.scrollToGo = store::days.todayIdx - app.viewDay;
+}
+
+// The settings panel's rows and its icon are answered here, in this order
+// within the click; the panel itself comes with the settings.
+void SettingsClickPoint() {}
+void SettingsIconClickPoint() {}
+
+void LeftClick() {
+    PostponePhoneImport();
+    if (view.hoverSlot >= 0) {
+        view.infoShown = -view.infoShown;
+        nav.dragLastY = app.frameMouseY;
+    }
+    app.dirty = 1;
+    store::sheet.noItems = 0;
+    if (view.moveMode == 1) DropMovedItem();
+    if (view.settingsShown == 1) SettingsClickPoint();
+    MenuHitTest();
+    SettingsIconClickPoint();
+    HomeButton();
+    RunChosenMenuEntry();
+}
+
+// The end of a drag that changed the item's y: kept on disk at once, so a
+// sheet switch or a crash does not lose what the user just placed.
+void SaveFinishedDrag() {
+    if (!nav.dragMoved) return;
+    nav.dragMoved = false;
+    store::SaveSheet();
+}
+
+}  // namespace
+
+void SwitchSheet(int n) {
+    // A drag that was not saved yet belongs to the sheet being left.
+    SaveFinishedDrag();
+    app.dirty = 1;
+    store::sheet.sheetNo = n;
+    store::ClearSheet();
+    store::LoadSheet(n);
+    LayoutBars();
+    platform::PlaySound(assets.sndClick);
+    static const char16_t* const kLabels[] = {u"I", u"II", u"III"};
+    view.sheetLabel = kLabels[n - 1];
+    // The previous sheet's items and slots mean nothing on this one: no
+    // move, menu entry or drag carries over.
+    view.moveMode = 0;
+    nav.moveItem = 0;
+    CloseMenu();
+    view.dragHoldUntil = 0;
+    view.hoverSlot = -1;
+    nav.dragItem = -1;
+}
+
+void DropMovedItem() {
+    const int m = nav.moveItem;
+    store::ItemTables& it = *store::items;
+    view.moveMode = 0;
+    const int32_t d = it.itEnd[m] - it.itStart[m];
+    it.itStart[m] = app.frameMouseX / colW + app.viewDay - app.daysBefore;
+    it.itEnd[m] = it.itStart[m] + d;
+    it.itY[m] = app.frameMouseY - rowUnit / 2;
+    platform::PlaySound(assets.sndSave);
+    store::SaveSheet();
+    Relayout();
+}
+
+void DragBar() {
+    PostponePhoneImport();
+    app.dirty = 1;
+    if (view.hoverSlot < 0) return;
+    const int s = view.hoverSlot;
+    menu.menuX = app.frameMouseX;
+    if (app.frameMouseY >= app.screenH - 19) app.frameMouseY = app.screenH - 20;
+    const int64_t now = platform::Millisecs();
+    if (now > view.dragHoldUntil || nav.dragItem < 0) {
+        nav.dragDy = app.frameMouseY - bars.barY[s];
+        nav.dragItem = bars.barItem[s];
+        nav.dragOnMarker = IsDelayMarker(bars.barKind[s]);
+    }
+    view.dragHoldUntil = now + 300;
+    if (std::abs(app.frameMouseY - nav.dragLastY) > 2) view.infoShown = -1;
+    nav.dragLastY = app.frameMouseY;
+    const int32_t y = app.frameMouseY - nav.dragDy;
+    int32_t& itY = store::items->itY[nav.dragItem];
+    if (itY != y) nav.dragMoved = true;
+    itY = y;
+    bars.barY[s] = y;
+    Relayout();
+}
+
+void HandleMainViewInput() {
+    ScrollAnimationStep();
+    ForwardStep();
+    Wheel();
+    ArrowHeld(platform::kKeyLeft, -1);
+    ArrowHeld(platform::kKeyRight, +1);
+    if (platform::KeyHits(platform::kKeyF1) > 0) SwitchSheet(1);
+    if (platform::KeyHits(platform::kKeyF2) > 0) SwitchSheet(2);
+    if (platform::KeyHits(platform::kKeyF3) > 0) SwitchSheet(3);
+    if (platform::MouseHits(platform::kMouseLeft) > 0) LeftClick();
+    if (platform::MouseDown(platform::kMouseLeft)) DragBar();
+    else SaveFinishedDrag();
+    if (platform::MouseHits(platform::kMouseRight) > 0) OpenMenu();
+}
+
+}  // namespace planner

@@ -1,0 +1,35 @@
+// The main view's input once a turn: the animated scroll back to today and
+// the forward steps after a link, the mouse wheel, the arrow keys, F1-F3 to
+// switch sheets, the left click (info box, drop of a moved item, menu, home
+// button), the vertical drag of a bar with the left button held, and the
+// right click that opens the menu. A test starts afresh with nav = NavState{}.
+#pragma once
+
+#include <cstdint>
+
+namespace planner {
+
+struct NavState {
+    int scrollToGo = 0;      // days still to go of the animated scroll, + forward
+    int scrollAhead = 0;     // one-day forward steps still to go
+    int wheelDelta = 0;      // wheel notches of this turn
+    int64_t wheelResetAt = 0;  // next wheel reset; 0, so the first turn resets
+    int moveItem = 0;        // the item being moved while view.moveMode is 1
+    int dragDy = 0;          // mouse y minus the dragged bar's y at the drag's start
+    int dragLastY = 0;       // mouse y at the last drag turn or left click on a bar
+    int dragItem = -1;       // the item the drag started on
+    bool dragOnMarker = false;  // the drag started on the item's delay marker
+    bool dragMoved = false;  // the drag changed the item's y since the last save
+};
+extern NavState nav;
+
+// Once a turn while no dialog is open, after the drawing and the hover test.
+void HandleMainViewInput();
+// Shows sheet n (1 to 3), loaded from its files.
+void SwitchSheet(int n);
+// Puts the moved item on the clicked day and height and saves the sheet.
+void DropMovedItem();
+// One turn of the left button held: the hovered bar follows the mouse up and down.
+void DragBar();
+
+}  // namespace planner

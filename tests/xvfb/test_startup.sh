@@ -1,0 +1,48 @@
+# The real program under Xvfb: its window, its title, a close that saves
+# empty sheet files, and a damaged pair that ends it with ERROR 077.
+build=$1
+source "$(dirname "$0")/lib.sh"
+work=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
+export SDL_AUDIODRIVER=dummy
+
+# An empty data folder.
+mkdir -p "$work/share" "$work/prog"
+export XDG_DATA_HOME="$work/share"
+(cd "$work/prog" && exec "$build/varn") &
+app=$!
+win=$(wait_window 'Varn!') || fail "the window did not appear"
+sleep 0.5
+screenshot "$win" "$work/shot.png"
+expect_eq "$(size "$work/shot.png")" "1200x720" "window size"
+title="Varn! (build:341)$(printf '%45s' '')premere F1-F2-F3 per cambiare foglio"
+expect_eq "$(xdotool getwindowname "$win")" "$title" "title"
+[ -f "$work/prog/onlinecode.txt" ] || fail "no phone code file in the program folder"
+[ -d "$work/prog/temp" ] || fail "no temp folder in the program folder"
+close_window "$build" "$win"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "the program did not end after the close request"
+wait "$app" || fail "exit status $?"
+data="$work/share/Varn-data"
+[ -f "$data/data11.sch" ] && [ ! -s "$data/data11.sch" ] || fail "no empty data11.sch"
+[ -f "$data/datat11.sch" ] && [ ! -s "$data/datat11.sch" ] || fail "no empty datat11.sch"
+
+# A data file of 5 lines and a text file of 4: ERROR 077, a failure status, files untouched.
+printf '1|1|1|1|-1|0|\r\n2|2|2|1|-1|0|\r\n3|3|3|1|-1|0|\r\n4|4|4|1|-1|0|\r\n5|5|5|1|-1|0|\r\n' >"$data/data11.sch"
+printf 'a||||\r\nb||||\r\nc||||\r\nd||||\r\n' >"$data/datat11.sch"
+sum_before=$(cat "$data/data11.sch" "$data/datat11.sch" | md5sum)
+(cd "$work/prog" && exec "$build/varn") &
+app=$!
+win=$(wait_window 'Varn!') || fail "the window did not appear for the damaged pair"
+sleep 0.7
+screenshot "$win" "$work/error.png"
+# The error text sits at (20, 20): light pixels on the dark theme's ground.
+lit=$(convert "$work/error.png" -crop 80x14+20+20 +repage -colorspace gray -threshold 50% -format '%[fx:mean]' info:)
+awk -v m="$lit" 'BEGIN { exit !(m > 0.03) }' || fail "no error text at (20, 20) (mean $lit)"
+status=0
+wait "$app" || status=$?
+[ "$status" -ne 0 ] || fail "ERROR 077 ended the program with status 0"
+expect_eq "$(cat "$data/data11.sch" "$data/datat11.sch" | md5sum)" "$sum_before" "sheet files after ERROR 077"
+[ ! -e "$data/data11.sch.backup" ] || fail "a save ran after ERROR 077"
+echo "start-up: window, title, empty save and ERROR 077 as expected"
