@@ -1,5 +1,6 @@
 // The per-slot pass: the hover test, fitted texts, alignment, icons, the
 // phone label, the contact label, and redraws only on dirty turns.
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -480,6 +481,43 @@ TEST_F(Bars, NoteTabAndNewestPointerFromTheItem) {
         planner::DrawSlots();
         EXPECT_EQ(Px(193, 234) == kLastColour, last);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The real start-up and loop: after the first turn, turns without input,
+// also with the mouse moving over a bar, leave the frame as it is.
+class MainViewLoop : public varn_test::AppTest {};
+
+TEST_F(MainViewLoop, OnlyDirtyTurnsRedraw) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const int today = store::DayNumber(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    varn_test::WriteAll(DataDir() + "/data11.sch",
+                        std::to_string(today) + "|" + std::to_string(today + 1) + "|200|1|-1|0|\r\n");
+    varn_test::WriteAll(DataDir() + "/datat11.sch", "Riunione||||\r\n");
+    planner::StartUp();
+    ASSERT_EQ(planner::bars.barCount, 1);
+    planner::LoopTurn();
+    EXPECT_EQ(planner::app.dirty, 0);
+    const uint64_t gen = platform::Frame().Generation();
+    const int presents = b.presents;
+    const int x1 = planner::bars.barX1[0];
+    for (int k = 0; k < 5; ++k) {
+        b.MoveMouse(x1 + 10 + 20 * k, 220);  // over the bar
+        planner::LoopTurn();
+        planner::LoopTurn();
+        EXPECT_EQ(planner::view.hoverSlot, 0);
+    }
+    b.MoveMouse(5, 700);
+    planner::LoopTurn();
+    planner::LoopTurn();
+    EXPECT_EQ(planner::view.hoverSlot, -1);
+    EXPECT_EQ(platform::Frame().Generation(), gen);
+    EXPECT_EQ(b.presents, presents);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app_fixture.h"
+#include "planner/layout.h"
 #include "planner/phone_code.h"
 #include "store/days.h"
 #include "store/items.h"
@@ -214,4 +215,17 @@ TEST_F(AppTest, ADataFolderThatCannotBeMadeIsSaidInTheWindowAndNothingIsOverwrit
     EXPECT_NE(std::find(b.delays.begin(), b.delays.end(), 2000), b.delays.end());
     EXPECT_FALSE(store::SaveSheet());
     EXPECT_EQ(ReadAll(DataDir()), "not a folder");
+}
+
+TEST_F(AppTest, TodayIsKnownBeforeTheFirstSheetIsLaidOut) {
+    // An activity that ended three days ago: only a layout that knows today
+    // gives it its delay marker.
+    const int today = TodayNumber();
+    WriteAll(DataDir() + "/data11.sch", std::to_string(today - 5) + "|" + std::to_string(today - 3) +
+                                            "|200|1|-1|0|\r\n");
+    WriteAll(DataDir() + "/datat11.sch", "In ritardo||||\r\n");
+    planner::StartUp();
+    bool marker = false;
+    for (int s = 0; s < planner::bars.barCount; ++s) marker |= planner::bars.barKind[s] == 4;
+    EXPECT_TRUE(marker);
 }

@@ -1,6 +1,8 @@
 # Shared pieces of the real-window tests: a private X server, finding a
 # window, reading its pixels. Sourced by the test_*.sh scripts.
 set -euo pipefail
+# No sound card here; a test that listens sets the disk driver itself.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

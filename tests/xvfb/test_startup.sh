@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
-export SDL_AUDIODRIVER=dummy
+
 
 # An empty data folder.
 mkdir -p "$work/share" "$work/prog"
