@@ -1,8 +1,10 @@
 #include "planner/app.h"
 
 #include "planner/background.h"
+#include "planner/editor_dialog.h"
 #include "planner/layout.h"
 #include "planner/main_view.h"
+#include "planner/navigation.h"
 #include "planner/palette.h"
 #include "planner/phone_code.h"
 #include "store/days.h"
@@ -143,7 +145,13 @@ void StartUp() {
 void LoopTurn() {
     app.frameMouseX = platform::MouseX();
     app.frameMouseY = platform::MouseY();
-    if (!app.dialogOpen) MainViewDraw();
+    if (app.dialogOpen) {
+        EditorDialogFrame();
+        platform::Frame().SetFont(assets.fontDual11);
+    } else {
+        MainViewDraw();
+        HandleMainViewInput();
+    }
     platform::Present();
     platform::PumpMessages();
     platform::Delay(app.frameDelay);

@@ -4,6 +4,7 @@
 #include "planner/app.h"
 #include "planner/background.h"
 #include "planner/bars.h"
+#include "planner/menu.h"
 #include "planner/view.h"
 
 namespace planner {
@@ -15,9 +16,8 @@ void MainViewDraw() {
     DrawSlots();
     if (view.hoverSlot == -1) view.infoShown = -1;
     if (redraw) {
-        // Hook for the layers between the bars and the overlays, in this
-        // order: DrawInfoBox when a bar is hovered and the box is on,
-        // DrawMenu when the menu is open, DrawSettingsPanel when it is shown.
+        if (view.hoverSlot >= 0 && view.infoShown == 1) DrawInfoBox();
+        if (MenuOpen()) DrawMenu();
         DrawOverlays();
         app.dirty = 0;
     }

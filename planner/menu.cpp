@@ -66,6 +66,8 @@ const platform::Image* ButtonPicture(uint8_t code) {
     }
 }
 
+bool IsDelayMarker(int kind) { return kind == store::kDelayActivity || kind == store::kDelayMaterial; }
+
 }  // namespace
 
 bool MenuOpen() { return view.menuCodes[0] != 0; }
@@ -90,11 +92,25 @@ void OpenMenu() {
         SetEntries(kMenuInsert, 0, 0, 0);
     } else {
         menu.selSlot = view.hoverSlot;
+        menu.selItem = bars.barItem[menu.selSlot];
+        menu.selOnMarker = IsDelayMarker(bars.barKind[menu.selSlot]);
         editor.newItemMode = 0;
         EntriesForSlot(menu.selSlot);
     }
     menu.menuX = app.frameMouseX;
     menu.menuY = app.frameMouseY;
+}
+
+void KeepMenuSlot() {
+    // The insert menu names a column, not a bar.
+    if (!MenuOpen() || view.menuCodes[0] == kMenuInsert) return;
+    for (int k = 0; k < bars.barCount; ++k) {
+        if (bars.barItem[k] == menu.selItem && IsDelayMarker(bars.barKind[k]) == menu.selOnMarker) {
+            menu.selSlot = k;
+            return;
+        }
+    }
+    CloseMenu();
 }
 
 void DrawMenu() {

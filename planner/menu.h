@@ -17,6 +17,8 @@ constexpr uint8_t kNoMenuRow = 99;
 
 struct MenuState {
     int selSlot = 0;   // the slot the last right click on a bar was on
+    int selItem = -1;  // that slot's item, and whether it was its delay marker
+    bool selOnMarker = false;
     int menuX = 0;     // left edge of the buttons: x of the last right click (or drag)
     int menuY = 0;     // reference height: y of the last right click
     int menuLift = 10; // upward shift of the whole menu, set when it is drawn
@@ -31,6 +33,10 @@ int MenuEntryCount();
 
 // A new right-button press in the main view: entries by the hovered bar.
 void OpenMenu();
+// After the bars were laid out again under an open menu (the scroll
+// animation moves the view without closing it): the menu stays on the item
+// it was opened for, or closes when that item has left the view.
+void KeepMenuSlot();
 // Every redrawn frame: the buttons of an open menu at the last right click,
 // lifted near the bottom edge.
 void DrawMenu();

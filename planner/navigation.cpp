@@ -21,25 +21,29 @@ namespace {
 
 bool IsDelayMarker(int kind) { return kind == store::kDelayActivity || kind == store::kDelayMaterial; }
 
-bool DragHolding() { return platform::Millisecs() <= view.dragHoldUntil; }
-
-// A drag keeps the item it started on when the table is rebuilt under it:
-// the frozen hover slot is pointed at that item's slot in the new layout, or
-// at none when the item has left it, so the drag never moves another item.
-void KeepDraggedSlot() {
-    if (!DragHolding() || nav.dragItem < 0 || view.hoverSlot < 0) return;
-    for (int k = 0; k < bars.barCount; ++k) {
-        if (bars.barItem[k] == nav.dragItem && IsDelayMarker(bars.barKind[k]) == nav.dragOnMarker) {
-            view.hoverSlot = k;
-            return;
+// The turn's hover test ran on the layout the user saw. When the view moves
+// under it (the animation, the forward steps, the wheel, the arrows, a drop),
+// the hovered slot is pointed at the same item's slot in the new layout, or
+// at none when that item has left it, so that this turn's clicks and a drag
+// in progress stay on the bar they were aimed at, and an open menu on its item.
+void Relayout() {
+    int item = -1;
+    bool marker = false;
+    if (view.hoverSlot >= 0 && view.hoverSlot < bars.barCount) {
+        item = bars.barItem[view.hoverSlot];
+        marker = IsDelayMarker(bars.barKind[view.hoverSlot]);
+    }
+    LayoutBars();
+    if (view.hoverSlot >= 0) {
+        view.hoverSlot = -1;
+        for (int k = 0; k < bars.barCount && item >= 0; ++k) {
+            if (bars.barItem[k] == item && IsDelayMarker(bars.barKind[k]) == marker) {
+                view.hoverSlot = k;
+                break;
+            }
         }
     }
-    view.hoverSlot = -1;
-}
-
-void Relayout() {
-    LayoutBars();
-    KeepDraggedSlot();
+    KeepMenuSlot();
 }
 
 void UpdateHomeButton() {
@@ -116,11 +120,6 @@ void HomeButton() {
     nav.scrollToGo = store::days.todayIdx - app.viewDay;
 }
 
-// The settings panel's rows and its icon are answered here, in this order
-// within the click; the panel itself comes with the settings.
-void SettingsClickPoint() {}
-void SettingsIconClickPoint() {}
-
 void LeftClick() {
     PostponePhoneImport();
     if (view.hoverSlot >= 0) {
@@ -130,9 +129,9 @@ void LeftClick() {
     app.dirty = 1;
     store::sheet.noItems = 0;
     if (view.moveMode == 1) DropMovedItem();
-    if (view.settingsShown == 1) SettingsClickPoint();
+    // SETTINGS: the panel's row click goes here, while the panel is shown.
     MenuHitTest();
-    SettingsIconClickPoint();
+    // SETTINGS: the settings icon's click goes here.
     HomeButton();
     RunChosenMenuEntry();
 }
@@ -165,7 +164,6 @@ void SwitchSheet(int n) {
     CloseMenu();
     view.dragHoldUntil = 0;
     view.hoverSlot = -1;
-    nav.dragItem = -1;
 }
 
 void DropMovedItem() {
@@ -189,16 +187,12 @@ void DragBar() {
     menu.menuX = app.frameMouseX;
     if (app.frameMouseY >= app.screenH - 19) app.frameMouseY = app.screenH - 20;
     const int64_t now = platform::Millisecs();
-    if (now > view.dragHoldUntil || nav.dragItem < 0) {
-        nav.dragDy = app.frameMouseY - bars.barY[s];
-        nav.dragItem = bars.barItem[s];
-        nav.dragOnMarker = IsDelayMarker(bars.barKind[s]);
-    }
+    if (now > view.dragHoldUntil) nav.dragDy = app.frameMouseY - bars.barY[s];
     view.dragHoldUntil = now + 300;
     if (std::abs(app.frameMouseY - nav.dragLastY) > 2) view.infoShown = -1;
     nav.dragLastY = app.frameMouseY;
     const int32_t y = app.frameMouseY - nav.dragDy;
-    int32_t& itY = store::items->itY[nav.dragItem];
+    int32_t& itY = store::items->itY[bars.barItem[s]];
     if (itY != y) nav.dragMoved = true;
     itY = y;
     bars.barY[s] = y;

@@ -17,8 +17,6 @@ struct NavState {
     int moveItem = 0;        // the item being moved while view.moveMode is 1
     int dragDy = 0;          // mouse y minus the dragged bar's y at the drag's start
     int dragLastY = 0;       // mouse y at the last drag turn or left click on a bar
-    int dragItem = -1;       // the item the drag started on
-    bool dragOnMarker = false;  // the drag started on the item's delay marker
     bool dragMoved = false;  // the drag changed the item's y since the last save
 };
 extern NavState nav;

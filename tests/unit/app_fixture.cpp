@@ -1,6 +1,9 @@
 #include "app_fixture.h"
 
+#include "planner/editor_state.h"
 #include "planner/layout.h"
+#include "planner/menu.h"
+#include "planner/navigation.h"
 #include "planner/palette.h"
 #include "planner/phone_code.h"
 #include "planner/view.h"
@@ -15,6 +18,10 @@ void ResetProgramState() {
     planner::assets = planner::Assets{};
     planner::phone = planner::SyncState{};
     planner::view = planner::ViewState{};
+    planner::menu = planner::MenuState{};
+    planner::nav = planner::NavState{};
+    planner::editor = planner::EditorState{};
+    planner::edText = planner::EditorText{};
     planner::bars = planner::BarTable{};
     planner::palette = planner::PaletteState{};
     store::sheet = store::SheetState{};

@@ -1,0 +1,168 @@
+// The real program started on the headless backend, with helpers to put
+// items on the timeline, script the mouse and the keys turn by turn, and
+// read back what the main view's input did. Menu buttons are plain
+// one-colour pictures, so that where they land can be read from pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "planner/app.h"
+#include "planner/editor_state.h"
+#include "planner/layout.h"
+#include "planner/main_view.h"
+#include "planner/menu.h"
+#include "planner/navigation.h"
+#include "planner/view.h"
+#include "platform/platform.h"
+#include "store/days.h"
+#include "store/items.h"
+#include "store/sheet.h"
+#include "timeline_fixture.h"
+
+namespace input_test {
+
+using timeline_test::Rgb;
+
+// Colours of the menu's test buttons, by menu code.
+inline uint32_t ButtonColour(int code) { return Rgb(40 * code, 250 - 30 * code, 60 + 20 * code); }
+
+constexpr const char* kClick = "suono1.wav";
+constexpr const char* kSave = "suono2.wav";
+
+class InputTest : public varn_test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        planner::menu = planner::MenuState{};
+        planner::nav = planner::NavState{};
+        planner::editor = planner::EditorState{};
+        planner::edText = planner::EditorText{};
+    }
+    void TearDown() override {
+        platform::SetFileFaultHook(nullptr);
+        AppTest::TearDown();
+    }
+
+    // Start-up on an empty sheet 1, then the first turns (the first one
+    // resets the wheel and forgets the mouse).
+    void Start() {
+        planner::StartUp();
+        T = store::days.todayIdx;
+        F = planner::app.viewDay - planner::app.daysBefore;
+        planner::Assets& a = planner::assets;
+        a.imgBtnInsert = timeline_test::Solid(135, 32, ButtonColour(1));
+        a.imgBtnEdit = timeline_test::Solid(135, 32, ButtonColour(2));
+        a.imgBtnDone = timeline_test::Solid(135, 32, ButtonColour(3));
+        a.imgBtnLink = timeline_test::Solid(135, 32, ButtonColour(4));
+        a.imgBtnMove = timeline_test::Solid(135, 32, ButtonColour(5));
+        a.imgBtnCopy = timeline_test::Solid(135, 32, ButtonColour(6));
+        planner::LoopTurn();
+        // Until the main loop handles the main view's input itself, the
+        // turns here run it in its place, right after the view's drawing.
+        loopHandlesInput_ = planner::nav.wheelResetAt != 0;
+        Turn();
+        platform::SetFileFaultHook([this](const std::string& op, const std::string& path) {
+            // A save ends by putting the new data file in place.
+            const std::string tail = path.size() >= 11 ? path.substr(path.size() - 11) : path;
+            if (op == "rename" && (tail == "/data11.sch" || tail == "/data12.sch" || tail == "/data13.sch")) ++saves;
+            return false;
+        });
+    }
+
+    // One turn of the main loop.
+    void Turn() {
+        if (loopHandlesInput_) {
+            planner::LoopTurn();
+            return;
+        }
+        planner::app.frameMouseX = platform::MouseX();
+        planner::app.frameMouseY = platform::MouseY();
+        if (!planner::app.dialogOpen) {
+            planner::MainViewDraw();
+            planner::HandleMainViewInput();
+        }
+        platform::Present();
+        platform::PumpMessages();
+        platform::Delay(planner::app.frameDelay);
+    }
+    void Turns(int n) {
+        for (int i = 0; i < n; ++i) Turn();
+    }
+    // Input queued now is pumped at the end of the next turn and handled in
+    // the one after.
+    void Handle() { Turns(2); }
+
+    void Click(int button, int x, int y) {
+        b.Click(button, x, y);
+        Handle();
+    }
+    void RightClick(int x, int y) { Click(platform::kMouseRight, x, y); }
+    void LeftClick(int x, int y) { Click(platform::kMouseLeft, x, y); }
+    void MoveTo(int x, int y) {
+        b.MoveMouse(x, y);
+        Handle();
+    }
+
+    // Appends an item to the sheet in memory and lays the bars out again.
+    int Add(int32_t start, int32_t end, int32_t y, int kind, const std::vector<std::u16string>& lines = {},
+            const std::u16string& contact = u"", int person = 0, int32_t link = -1) {
+        store::ItemTables& t = *store::items;
+        const int i = t.itemCount++;
+        t.itStart[i] = start;
+        t.itEnd[i] = end;
+        t.itY[i] = y;
+        t.itKind[i] = static_cast<uint8_t>(kind);
+        t.itLink[i] = link;
+        t.itPerson[i] = static_cast<uint8_t>(person);
+        t.itContact[i] = contact;
+        std::u16string* out[5] = {&t.itLine1[i], &t.itLine2[i], &t.itLine3[i], &t.itLine4[i], &t.itLine5[i]};
+        for (size_t k = 0; k < 5; ++k) *out[k] = k < lines.size() ? lines[k] : u"";
+        store::sheet.noItems = 0;
+        store::sheet.fewItems = t.itemCount < 3 ? 1 : 0;
+        planner::LayoutBars();
+        planner::app.dirty = 1;
+        return i;
+    }
+
+    // Left x of day d's column in the view.
+    int ColumnX(int32_t d) const { return (d - (planner::app.viewDay - planner::app.daysBefore)) * planner::colW; }
+
+    // The slot of item i (its bar, or its delay marker), -1 when it has none.
+    static int SlotOf(int i, bool marker = false) {
+        for (int k = 0; k < planner::bars.barCount; ++k) {
+            const int kind = planner::bars.barKind[k];
+            const bool isMarker = kind == store::kDelayActivity || kind == store::kDelayMaterial;
+            if (planner::bars.barItem[k] == i && isMarker == marker) return k;
+        }
+        return -1;
+    }
+
+    std::vector<int> Entries() const {
+        std::vector<int> e;
+        for (uint8_t c : planner::view.menuCodes) e.push_back(c);
+        return e;
+    }
+    int Count(const char* sound) const {
+        return static_cast<int>(std::count(b.soundsPlayed.begin(), b.soundsPlayed.end(), std::string(sound)));
+    }
+    std::string DataFile(int n) const { return varn_test::ReadAll(DataDir() + "/data1" + std::to_string(n) + ".sch"); }
+    void WriteSheet(int n, const std::string& data, const std::string& text) {
+        varn_test::WriteAll(DataDir() + "/data1" + std::to_string(n) + ".sch", data);
+        varn_test::WriteAll(DataDir() + "/datat1" + std::to_string(n) + ".sch", text);
+    }
+    static uint32_t Px(int x, int y) { return platform::Frame().Pixel(x, y); }
+
+    int32_t T = 0;  // today
+    int32_t F = 0;  // the first visible day at start-up
+    int saves = 0;  // sheet-1..3 data files put in place since Start
+
+private:
+    bool loopHandlesInput_ = false;
+};
+
+}  // namespace input_test
