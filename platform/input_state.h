@@ -45,4 +45,23 @@ private:
     bool close_ = false;
 };
 
+// A backend whose input questions are answered by the InputState that its
+// own pump of the window messages feeds.
+class PolledInputBackend : public Backend {
+public:
+    int KeyHits(int key) override { return input_.KeyHits(key); }
+    bool KeyDown(int key) override { return input_.KeyDown(key); }
+    int GetChar() override { return input_.GetChar(); }
+    int MouseX() override { return input_.MouseX(); }
+    int MouseY() override { return input_.MouseY(); }
+    int MouseZ() override { return input_.MouseZ(); }
+    int MouseHits(int button) override { return input_.MouseHits(button); }
+    bool MouseDown(int button) override { return input_.MouseDown(button); }
+    void FlushMouse() override { input_.FlushMouse(); }
+    bool CloseRequested() override { return input_.CloseRequested(); }
+
+protected:
+    InputState input_;
+};
+
 }  // namespace platform

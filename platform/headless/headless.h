@@ -21,7 +21,7 @@ struct ProgramEnded : std::runtime_error {
     explicit ProgramEnded(int s) : std::runtime_error("program ended"), status(s) {}
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public PolledInputBackend {
 public:
     HeadlessBackend();
 
@@ -66,16 +66,6 @@ public:
     void SetTitle(const std::u16string& t) override { title = t; }
     void Present(const Canvas& c) override;
     void PumpMessages() override;
-    int KeyHits(int key) override { return input_.KeyHits(key); }
-    bool KeyDown(int key) override { return input_.KeyDown(key); }
-    int GetChar() override { return input_.GetChar(); }
-    int MouseX() override { return input_.MouseX(); }
-    int MouseY() override { return input_.MouseY(); }
-    int MouseZ() override { return input_.MouseZ(); }
-    int MouseHits(int button) override { return input_.MouseHits(button); }
-    bool MouseDown(int button) override { return input_.MouseDown(button); }
-    void FlushMouse() override { input_.FlushMouse(); }
-    bool CloseRequested() override { return input_.CloseRequested(); }
     int64_t Millisecs() override { return clock_; }
     void Delay(int ms) override;
     Sound* LoadSound(const std::string& name, const uint8_t* data, size_t size) override;
@@ -91,7 +81,6 @@ private:
     std::vector<Event> queue_;
     int64_t clock_ = 1000;
     int windowW_ = 0;
-    InputState input_;
     std::vector<std::unique_ptr<std::string>> sounds_;
 };
 

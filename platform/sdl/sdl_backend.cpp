@@ -45,7 +45,7 @@ int PlannerButton(int sdlButton) {
     }
 }
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public PolledInputBackend {
 public:
     SdlBackend() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
@@ -121,17 +121,6 @@ public:
         }
     }
 
-    int KeyHits(int key) override { return input_.KeyHits(key); }
-    bool KeyDown(int key) override { return input_.KeyDown(key); }
-    int GetChar() override { return input_.GetChar(); }
-    int MouseX() override { return input_.MouseX(); }
-    int MouseY() override { return input_.MouseY(); }
-    int MouseZ() override { return input_.MouseZ(); }
-    int MouseHits(int button) override { return input_.MouseHits(button); }
-    bool MouseDown(int button) override { return input_.MouseDown(button); }
-    void FlushMouse() override { input_.FlushMouse(); }
-    bool CloseRequested() override { return input_.CloseRequested(); }
-
     int64_t Millisecs() override { return static_cast<int64_t>(SDL_GetTicks64()); }
     void Delay(int ms) override {
         if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
@@ -181,7 +170,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool audio_ = false;
-    InputState input_;
 };
 
 }  // namespace

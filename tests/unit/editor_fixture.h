@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "solid_pictures.h"
 #include "planner/actions.h"
 #include "planner/app.h"
 #include "planner/editor_state.h"
@@ -72,24 +73,9 @@ protected:
 
 namespace editor_test {
 
-constexpr uint32_t Rgb(int r, int g, int b) {
-    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
-}
-
-// A picture of one opaque colour.
-inline std::unique_ptr<platform::Image> Solid(int w, int h, uint32_t rgb) {
-    auto img = std::make_unique<platform::Image>();
-    img->w = w;
-    img->h = h;
-    img->rgba.resize(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < img->rgba.size(); i += 4) {
-        img->rgba[i] = static_cast<uint8_t>(rgb >> 16);
-        img->rgba[i + 1] = static_cast<uint8_t>(rgb >> 8);
-        img->rgba[i + 2] = static_cast<uint8_t>(rgb);
-        img->rgba[i + 3] = 255;
-    }
-    return img;
-}
+using varn_test::PersonColour;
+using varn_test::Rgb;
+using varn_test::Solid;
 
 constexpr uint32_t kConfirmColour = Rgb(0, 200, 0);
 constexpr uint32_t kCancelColour = Rgb(230, 80, 20);
@@ -97,7 +83,6 @@ constexpr uint32_t kUpColour = Rgb(120, 121, 122);
 constexpr uint32_t kDownColour = Rgb(130, 131, 132);
 constexpr uint32_t kPasteColour = Rgb(0, 0, 240);
 constexpr uint32_t kCopyColour = Rgb(140, 140, 141);
-inline uint32_t PersonColour(int k) { return Rgb(20 + 20 * k, 230 - 20 * k, 100 + k); }
 
 // The program with the dialog's pictures replaced by solid blocks, so that
 // where each lands can be read from single pixels, and the dialog opened

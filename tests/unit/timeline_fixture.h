@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "solid_pictures.h"
 #include "planner/app.h"
 #include "planner/layout.h"
 #include "planner/palette.h"
@@ -24,24 +25,9 @@
 
 namespace timeline_test {
 
-constexpr uint32_t Rgb(int r, int g, int b) {
-    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
-}
-
-// A picture of one colour, opaque unless alpha says otherwise.
-inline std::unique_ptr<platform::Image> Solid(int w, int h, uint32_t rgb, int alpha = 255) {
-    auto img = std::make_unique<platform::Image>();
-    img->w = w;
-    img->h = h;
-    img->rgba.resize(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < img->rgba.size(); i += 4) {
-        img->rgba[i] = static_cast<uint8_t>(rgb >> 16);
-        img->rgba[i + 1] = static_cast<uint8_t>(rgb >> 8);
-        img->rgba[i + 2] = static_cast<uint8_t>(rgb);
-        img->rgba[i + 3] = static_cast<uint8_t>(alpha);
-    }
-    return img;
-}
+using varn_test::PersonColour;
+using varn_test::Rgb;
+using varn_test::Solid;
 
 // Colours of the test pictures.
 constexpr uint32_t kDownGrey = Rgb(128, 128, 128);
@@ -52,7 +38,6 @@ constexpr uint32_t kSettingsColour = Rgb(90, 90, 90);
 constexpr uint32_t kMoveColour = Rgb(0, 100, 0);
 constexpr uint32_t kLastColour = Rgb(211, 211, 211);
 constexpr uint32_t kSmartColour = Rgb(20, 60, 240);
-inline uint32_t PersonColour(int k) { return Rgb(20 + 20 * k, 230 - 20 * k, 100 + k); }
 
 // Counts the pixels of a rectangle that differ between two frames and names
 // the first.
