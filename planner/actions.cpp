@@ -1,6 +1,8 @@
 // The menu actions.
 #include "planner/actions.h"
 
+#include <string>
+
 #include "planner/app.h"
 #include "planner/editor_grid.h"
 #include "planner/editor_state.h"
@@ -63,14 +65,14 @@ void Edit(int p) {
     EditorFromItem();
 }
 
-void Conclude(int p, int kind) {
+void Conclude(int p, int s) {
+    const int kind = bars.barKind[s];
     const store::ItemTables& it = *store::items;
     editor.concludeMode = 1;
     editor.edDays = 0;
     editor.editExisting = 0;
     OpenDialog();
-    const bool marker = kind == store::kDelayActivity || kind == store::kDelayMaterial;
-    if (marker) editor.shortDays = 1;
+    if (SlotIsMarker(s)) editor.shortDays = 1;
     editor.newItemMode = 0;
     if (kind <= store::kMaterial) {
         editor.edContact = it.itContact[p];
@@ -106,13 +108,8 @@ void Move(int p) {
     nav.moveItem = p;
 }
 
-void Copy(int p) {
-    platform::PlaySound(assets.sndClick);
-    platform::SetClipboard(ItemCopyText(p));
-}
-
-}  // namespace
-
+// Its five lines, each followed by CR LF, then its contact: an empty item
+// still gives five line breaks.
 std::u16string ItemCopyText(int p) {
     const store::ItemTables& it = *store::items;
     std::u16string text;
@@ -121,6 +118,13 @@ std::u16string ItemCopyText(int p) {
     return text + it.itContact[p];
 }
 
+void Copy(int p) {
+    platform::PlaySound(assets.sndClick);
+    platform::SetClipboard(ItemCopyText(p));
+}
+
+}  // namespace
+
 void RunMenuAction(int code) {
     CloseMenu();
     const int s = menu.selSlot;
@@ -128,7 +132,7 @@ void RunMenuAction(int code) {
     switch (code) {
         case kMenuInsert: Insert(); break;
         case kMenuEdit: Edit(p); break;
-        case kMenuConclude: Conclude(p, bars.barKind[s]); break;
+        case kMenuConclude: Conclude(p, s); break;
         case kMenuLink: Link(p); break;
         case kMenuMove: Move(p); break;
         case kMenuCopy: Copy(p); break;

@@ -4,15 +4,10 @@
 // the clipboard at once.
 #pragma once
 
-#include <string>
-
 namespace planner {
 
 // Runs the action of menu code 1-6 on the slot of the last right click
 // (menu.selSlot) or, for insert, on the day of the click; closes the menu first.
 void RunMenuAction(int code);
-// What copy puts on the clipboard for item p: its five lines, each followed
-// by CR LF, then its contact.
-std::u16string ItemCopyText(int p);
 
 }  // namespace planner

@@ -146,8 +146,7 @@ void LoopTurn() {
     app.frameMouseX = platform::MouseX();
     app.frameMouseY = platform::MouseY();
     if (app.dialogOpen) {
-        EditorDialogFrame();
-        platform::Frame().SetFont(assets.fontDual11);
+        EditorDialogFrame();  // sets the font back to fontDual11 itself
     } else {
         MainViewDraw();
         HandleMainViewInput();

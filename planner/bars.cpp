@@ -24,8 +24,8 @@ std::u16string FirstPadded(const std::u16string& s, int k) {
     return out;
 }
 
-bool IsDelayMarker(int kind) { return kind == store::kDelayActivity || kind == store::kDelayMaterial; }
-bool IsDelayPeriod(int kind) { return kind == store::kDelayPeriodActivity || kind == store::kDelayPeriodMaterial; }
+using store::IsDelayMarker;
+using store::IsDelayPeriod;
 
 // The person icon over the bar's top right corner, and the ribbon of an item
 // that came from the phone.
@@ -141,6 +141,10 @@ void DrawSlots() {
 
         if (bars.barLink[i] >= 0) DrawConnector(i);
         if (x1 >= app.screenW - 10) continue;  // beyond the right edge: its connector only
+        // A bar with no columns: the delay marker of an item seen from days
+        // after today, which lies wholly left of the window. Its edge lines and
+        // marks would otherwise leave stray pixels at the left edge.
+        if (int64_t{x2} - x1 + half <= 0) continue;
 
         const int n = bars.barItem[i];
         if (!ItemInUse(n)) continue;

@@ -2,7 +2,6 @@
 #include "planner/connectors.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "planner/app.h"
 #include "planner/layout.h"
@@ -59,7 +58,7 @@ void DrawConnector(int slot) {
         seg[0] = {XAr, P + r - 7, XAr, P + r + 2};
         seg[1] = {XAr, P + r + 2, XS + 10, y - 10};
         seg[2] = {XS + 10, y - 10, XS + 10, y + 1};
-    } else if (it.itKind[L] == store::kDelayPeriodActivity || it.itKind[L] == store::kDelayPeriodMaterial) {
+    } else if (store::IsDelayPeriod(it.itKind[L])) {
         seg[0] = {XAr, P + r / 4, XAr, P + r / 4 - 12};
         seg[1] = {XAr, P + r / 4 - 12, XS, y + r + 5};
         seg[2] = {XS, y + r + 5, XS, y + r - 6};

@@ -21,7 +21,6 @@ namespace planner {
 
 namespace {
 
-// The five lines as they are stored: the sheet files separate fields with "|".
 void StoreLines(int i, const std::u16string (&lines)[kGridRows]) {
     store::ItemTables& it = *store::items;
     it.itLine1[i] = lines[0];
@@ -33,7 +32,7 @@ void StoreLines(int i, const std::u16string (&lines)[kGridRows]) {
 
 bool AppendsItem(int K) {
     if (editor.editExisting == 1) return false;
-    if (editor.concludeMode == 1) return K == store::kDelayActivity || K == store::kDelayMaterial;
+    if (editor.concludeMode == 1) return store::IsDelayMarker(K);
     return editor.newItemMode == 1;
 }
 
@@ -59,6 +58,7 @@ void ConfirmEditor() {
     if (edText.edLine1 == store::langText[20]) edText.edLine1 = store::langText[19];
     std::u16string lines[kGridRows] = {edText.edLine1, edText.edLine2, edText.edLine3, edText.edLine4,
                                        edText.edLine5};
+    // The sheet files separate fields with "|"; the contact, the last field, keeps its own.
     for (std::u16string& l : lines) std::replace(l.begin(), l.end(), u'|', u'_');
 
     if (editor.editExisting == 1) {
@@ -70,7 +70,7 @@ void ConfirmEditor() {
     }
 
     if (editor.concludeMode == 1) {
-        if (K == store::kDelayActivity || K == store::kDelayMaterial) {
+        if (store::IsDelayMarker(K)) {
             const int N = it.itemCount;
             it.itStart[N] = it.itEnd[P] + 1;
             // A delay period lasts at least one day.

@@ -81,7 +81,7 @@ void DrawEditorDialog() {
     int entry = 1, H = 63;
     if (view.hoverSlot > 0) {
         entry = bars.barKind[view.hoverSlot];
-        H = (entry == store::kDelayActivity || entry == store::kDelayMaterial) ? 43 : 63;
+        H = store::IsDelayMarker(entry) ? 43 : 63;
     }
     if (editor.linkFrom > 0) {
         entry = 1;

@@ -53,7 +53,6 @@ void EditorFromItem() {
         store::SetDateNames(store::days.todayIdx);
         edText.edLine5 = store::langText[19] + u", " + store::IntToText(store::days.dayOfMonth) + u" " +
                          store::days.monthName;
-        CutLine(edText.edLine5);
     }
     ClearEditorGrid();
     for (int k = 0; k < kGridRows; ++k) {

@@ -30,12 +30,13 @@ Slot pending[2 * store::kItemCapacity];
 bool hasSlot[store::kItemCapacity];
 
 // A slot that shows nothing in the window: no connector, and its bar with
-// its marks (the delay badge and the person icon reach up to a column right
-// of x2) lies wholly left, right or above the window. Bars below the window
-// are lifted into it, so none counts as unseen for lying low.
+// its marks lies wholly left, right or above the window. The delay badge and
+// the person icon reach up to a column right of x2; below the bar the note
+// tab reaches y + 51 and the newest-item pointer y + 61. Bars below the
+// window are lifted into it, so none counts as unseen for lying low.
 bool Unseen(const Slot& s) {
     if (s.link >= 0) return false;
-    return int64_t{s.x2} + colW <= 0 || s.x1 >= app.screenW - 10 || int64_t{s.y} + 44 <= 0;
+    return int64_t{s.x2} + colW <= 0 || s.x1 >= app.screenW - 10 || int64_t{s.y} + 62 <= 0;
 }
 
 }  // namespace

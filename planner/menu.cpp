@@ -66,8 +66,6 @@ const platform::Image* ButtonPicture(uint8_t code) {
     }
 }
 
-bool IsDelayMarker(int kind) { return kind == store::kDelayActivity || kind == store::kDelayMaterial; }
-
 }  // namespace
 
 bool MenuOpen() { return view.menuCodes[0] != 0; }
@@ -93,7 +91,7 @@ void OpenMenu() {
     } else {
         menu.selSlot = view.hoverSlot;
         menu.selItem = bars.barItem[menu.selSlot];
-        menu.selOnMarker = IsDelayMarker(bars.barKind[menu.selSlot]);
+        menu.selOnMarker = SlotIsMarker(menu.selSlot);
         editor.newItemMode = 0;
         EntriesForSlot(menu.selSlot);
     }
@@ -104,13 +102,9 @@ void OpenMenu() {
 void KeepMenuSlot() {
     // The insert menu names a column, not a bar.
     if (!MenuOpen() || view.menuCodes[0] == kMenuInsert) return;
-    for (int k = 0; k < bars.barCount; ++k) {
-        if (bars.barItem[k] == menu.selItem && IsDelayMarker(bars.barKind[k]) == menu.selOnMarker) {
-            menu.selSlot = k;
-            return;
-        }
-    }
-    CloseMenu();
+    const int s = SlotOfItem(menu.selItem, menu.selOnMarker);
+    if (s >= 0) menu.selSlot = s;
+    else CloseMenu();
 }
 
 void DrawMenu() {

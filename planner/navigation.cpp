@@ -19,30 +19,18 @@ NavState nav;
 
 namespace {
 
-bool IsDelayMarker(int kind) { return kind == store::kDelayActivity || kind == store::kDelayMaterial; }
-
 // The turn's hover test ran on the layout the user saw. When the view moves
 // under it (the animation, the forward steps, the wheel, the arrows, a drop),
 // the hovered slot is pointed at the same item's slot in the new layout, or
 // at none when that item has left it, so that this turn's clicks and a drag
 // in progress stay on the bar they were aimed at, and an open menu on its item.
 void Relayout() {
-    int item = -1;
-    bool marker = false;
-    if (view.hoverSlot >= 0 && view.hoverSlot < bars.barCount) {
-        item = bars.barItem[view.hoverSlot];
-        marker = IsDelayMarker(bars.barKind[view.hoverSlot]);
-    }
+    const int s = view.hoverSlot;
+    const bool hovered = s >= 0 && s < bars.barCount;
+    const int item = hovered ? bars.barItem[s] : -1;
+    const bool marker = hovered && SlotIsMarker(s);
     LayoutBars();
-    if (view.hoverSlot >= 0) {
-        view.hoverSlot = -1;
-        for (int k = 0; k < bars.barCount && item >= 0; ++k) {
-            if (bars.barItem[k] == item && IsDelayMarker(bars.barKind[k]) == marker) {
-                view.hoverSlot = k;
-                break;
-            }
-        }
-    }
+    if (view.hoverSlot >= 0) view.hoverSlot = hovered ? SlotOfItem(item, marker) : -1;
     KeepMenuSlot();
 }
 
@@ -50,12 +38,14 @@ void UpdateHomeButton() {
     view.showHome = std::llabs(int64_t{app.viewDay} - store::days.todayIdx) > 15 ? 1 : 0;
 }
 
-// What a wheel step and an arrow turn share besides moving the view.
+// What a wheel step and an arrow turn share besides moving the view. The
+// menu closes before the relayout, which then has no menu to keep.
 void ViewMovedByUser() {
     PostponePhoneImport();
     app.dirty = 1;
     view.infoShown = -1;
     store::sheet.noItems = 0;
+    CloseMenu();
 }
 
 void ScrollAnimationStep() {
@@ -99,7 +89,6 @@ void Wheel() {
     app.viewDay -= nav.wheelDelta;
     Relayout();
     nav.wheelResetAt = now + 300;
-    CloseMenu();
     UpdateHomeButton();
 }
 
@@ -108,7 +97,6 @@ void ArrowHeld(int key, int step) {
     ViewMovedByUser();
     app.viewDay += step;
     Relayout();
-    CloseMenu();
     UpdateHomeButton();
 }
 
@@ -145,6 +133,16 @@ void SaveFinishedDrag() {
 }
 
 }  // namespace
+
+bool SlotIsMarker(int s) {
+    return store::IsDelayMarker(bars.barKind[s]);
+}
+
+int SlotOfItem(int item, bool marker) {
+    for (int k = 0; k < bars.barCount; ++k)
+        if (bars.barItem[k] == item && SlotIsMarker(k) == marker) return k;
+    return -1;
+}
 
 void SwitchSheet(int n) {
     // A drag that was not saved yet belongs to the sheet being left.

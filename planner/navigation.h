@@ -30,4 +30,12 @@ void DropMovedItem();
 // One turn of the left button held: the hovered bar follows the mouse up and down.
 void DragBar();
 
+// Whether slot s is a delay marker, which stands for its item beside the
+// item's own bar.
+bool SlotIsMarker(int s);
+// The slot that shows item i (its delay marker when `marker`) in the current
+// layout, -1 when the layout holds none: how a slot is found again after the
+// bars were laid out anew.
+int SlotOfItem(int item, bool marker);
+
 }  // namespace planner

@@ -14,6 +14,9 @@ void LoadOnlineCode() {
         if (auto in = ReadFile(kCodeFile)) phone.onlineCode = in->ReadLine();
         return;
     }
+    // The program's own generator is seeded from the tick here, as on every
+    // first start; the code itself comes from the secure source.
+    SeedRnd(Millisecs());
     const int64_t code = SecureRand(100000001, 999999999);
     phone.onlineCode = FromAscii(std::to_string(code));
     // Written whole under a temporary name first, so a failed write never

@@ -16,8 +16,8 @@ constexpr const char* kCodeFile = "onlinecode.txt";
 constexpr const char* kTempFolder = "temp";  // one empty file per imported record
 
 // Reads the code file, or makes a new code from the system's secure random
-// source and writes it. The code guards the user's records, so it is never
-// derived from the clock.
+// source and writes it (seeding the program's generator from the tick). The
+// code guards the user's records, so it is never derived from the clock.
 void LoadOnlineCode();
 // Creates the folder of import markers when nothing is there.
 void EnsureTempFolder();

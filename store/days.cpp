@@ -42,7 +42,7 @@ void ParseToday() {
     localtime_r(&now, &local);
     int year = local.tm_year + 1900;
     days.febDays = IsLeap(year) ? 29 : 28;
-    days.todayIdx = static_cast<int32_t>(YearBase(year) + MonthBase(local.tm_mon + 1, days.febDays) + local.tm_mday);
+    days.todayIdx = DayNumber(year, local.tm_mon + 1, local.tm_mday);
 }
 
 void SetDateNames(int32_t day) {

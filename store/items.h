@@ -19,6 +19,11 @@ enum ItemKind : int {
     kConcludedMaterial = 9, kSlotPreset = 10
 };
 
+// The computed markers of a late activity or material (visible-bar table only).
+inline bool IsDelayMarker(int kind) { return kind == kDelayActivity || kind == kDelayMaterial; }
+// The stored delay periods that record how late an item was.
+inline bool IsDelayPeriod(int kind) { return kind == kDelayPeriodActivity || kind == kDelayPeriodMaterial; }
+
 struct ItemTables {
     int32_t itStart[kItemCapacity]{};
     int32_t itEnd[kItemCapacity]{};

@@ -95,14 +95,12 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 // The previous or older save of a file: a copy of it, or nothing when it does
-// not exist, so that the saved pair stays a pair. True when the copy holds
-// the file.
+// not exist or cannot be copied, so that a backup never holds a file of an
+// earlier save beside its partner of this one. True when the copy holds the file.
 bool KeepCopy(const std::string& from, const std::string& to) {
-    if (platform::FileType(from) != PathKind::File) {
-        platform::DeleteFile(to);
-        return false;
-    }
-    return platform::CopyFile(from, to);
+    if (platform::FileType(from) == PathKind::File && platform::CopyFile(from, to)) return true;
+    platform::DeleteFile(to);
+    return false;
 }
 
 // The text file's bytes 0 to 9 removed on disk: the damaged file is kept

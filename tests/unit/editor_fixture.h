@@ -55,13 +55,6 @@ protected:
         planner::edText.curCol = col;
         planner::edText.curRow = row;
     }
-    // n characters "a".."z", "A".."Z", "0".."9" and on, all different for n <= 62.
-    static std::u16string Run(int n, int first = 0) {
-        static const std::u16string abc = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        std::u16string s;
-        for (int i = 0; i < n; ++i) s.push_back(abc[(first + i) % abc.size()]);
-        return s;
-    }
     int Sounds(const std::string& name) const {
         int n = 0;
         for (const auto& s : b.soundsPlayed) n += s == name;

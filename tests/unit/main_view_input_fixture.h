@@ -14,7 +14,6 @@
 #include "planner/app.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
-#include "planner/main_view.h"
 #include "planner/menu.h"
 #include "planner/navigation.h"
 #include "planner/view.h"
@@ -53,7 +52,6 @@ protected:
     void Start() {
         planner::StartUp();
         T = store::days.todayIdx;
-        F = planner::app.viewDay - planner::app.daysBefore;
         planner::Assets& a = planner::assets;
         a.imgBtnInsert = timeline_test::Solid(135, 32, ButtonColour(1));
         a.imgBtnEdit = timeline_test::Solid(135, 32, ButtonColour(2));
@@ -61,11 +59,7 @@ protected:
         a.imgBtnLink = timeline_test::Solid(135, 32, ButtonColour(4));
         a.imgBtnMove = timeline_test::Solid(135, 32, ButtonColour(5));
         a.imgBtnCopy = timeline_test::Solid(135, 32, ButtonColour(6));
-        planner::LoopTurn();
-        // Until the main loop handles the main view's input itself, the
-        // turns here run it in its place, right after the view's drawing.
-        loopHandlesInput_ = planner::nav.wheelResetAt != 0;
-        Turn();
+        Turns(2);
         platform::SetFileFaultHook([this](const std::string& op, const std::string& path) {
             // A save ends by putting the new data file in place.
             const std::string tail = path.size() >= 11 ? path.substr(path.size() - 11) : path;
@@ -75,21 +69,7 @@ protected:
     }
 
     // One turn of the main loop.
-    void Turn() {
-        if (loopHandlesInput_) {
-            planner::LoopTurn();
-            return;
-        }
-        planner::app.frameMouseX = platform::MouseX();
-        planner::app.frameMouseY = platform::MouseY();
-        if (!planner::app.dialogOpen) {
-            planner::MainViewDraw();
-            planner::HandleMainViewInput();
-        }
-        platform::Present();
-        platform::PumpMessages();
-        platform::Delay(planner::app.frameDelay);
-    }
+    void Turn() { planner::LoopTurn(); }
     void Turns(int n) {
         for (int i = 0; i < n; ++i) Turn();
     }
@@ -158,11 +138,7 @@ protected:
     static uint32_t Px(int x, int y) { return platform::Frame().Pixel(x, y); }
 
     int32_t T = 0;  // today
-    int32_t F = 0;  // the first visible day at start-up
     int saves = 0;  // sheet-1..3 data files put in place since Start
-
-private:
-    bool loopHandlesInput_ = false;
 };
 
 }  // namespace input_test

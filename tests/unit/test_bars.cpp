@@ -443,6 +443,37 @@ TEST_F(Bars, SlotAtTheRightEdgeShowsOnlyItsConnector) {
     }
 }
 
+TEST_F(Bars, DelayMarkerLeftOfTheWindowPaintsNothing) {
+    // Viewed from day 1010 (F = 1004, today 1000 left of the window), a late
+    // activity's marker runs from x 0 to x2 -375: no column of it is shown,
+    // neither its edges, its note tab, its newest pointer nor a red mark.
+    Backend().SetClock(5000);
+    view.lastChangedUntil = 6000;
+    struct Case {
+        int32_t viewDay, y;
+        bool painted;
+    };
+    for (Case c : {Case{1010, 200, false}, Case{1010, 710, false}, Case{1007, 200, false}, Case{1006, 200, true}}) {
+        SCOPED_TRACE(testing::Message() << "view " << c.viewDay << " y " << c.y);
+        store::CreateItemTables();
+        const int n = AddItem(990, 995, c.y, 1, -1, 3);
+        store::items->itLine1[n] = u"Ritardo";
+        store::items->itLine4[n] = u"nota";
+        store::items->itContact[n] = u"339 1234567";
+        app.viewDay = c.viewDay;
+        planner::LayoutBars();
+        ASSERT_EQ(bars.barCount, 1);
+        ASSERT_EQ(bars.barX1[0], 0);
+        Clear();
+        const platform::Canvas bg = platform::Frame();
+        app.dirty = 1;
+        planner::DrawSlots();
+        // Viewed from 1006 today is the first column: the marker spans x 0 .. 74.
+        if (c.painted) EXPECT_EQ(Px(20, c.y + 25), Rgb(200, 70, 70));
+        else EXPECT_TRUE(SameFrame(platform::Frame(), bg));
+    }
+}
+
 TEST_F(Bars, NoteTabAndNewestPointerFromTheItem) {
     struct Case {
         const char16_t* line4;

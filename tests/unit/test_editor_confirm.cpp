@@ -388,10 +388,20 @@ protected:
         EXPECT_EQ(store::items->itemCount, store::kMaxItems);
         EXPECT_EQ(b.delays.front(), 2000);
         EXPECT_TRUE(b.soundsPlayed.empty());
-        int changed = 0;
-        for (int y = 20; y < 34; ++y)
-            for (int x = 20; x < 100; ++x) changed += before.Pixel(x, y) != platform::Frame().Pixel(x, y);
-        EXPECT_GT(changed, 0) << "no error text at (20, 20)";
+        // "ERRORE 008" in white in the default font at (20, 20), over the
+        // main view left of the dialog.
+        platform::Canvas ref = before;
+        ref.SetFont(planner::assets.fontDual11);
+        ref.SetColour(255, 255, 255);
+        ref.Text(store::kErrSheetFull, 20, 20);
+        int diffs = 0, inked = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                diffs += ref.Pixel(x, y) != platform::Frame().Pixel(x, y);
+                inked += ref.Pixel(x, y) != before.Pixel(x, y);
+            }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(diffs, 0) << "the error text at (20, 20) is not \"ERRORE 008\" in white";
         EXPECT_EQ(platform::FileType(DataDir() + "/data11.sch"), platform::PathKind::None);
     }
 };

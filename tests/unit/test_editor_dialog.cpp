@@ -186,6 +186,23 @@ TEST_F(DialogTest, EditShowsTheItemsOwnDays) {
     EXPECT_TRUE(TextAt(u"memo", 224, 140, planner::assets.fontMono20, kWhite, kLight, 1.0f, 22));
 }
 
+class DialogKindTicks : public DialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogKindTicks, WhiteTickInTheChosenKindsBox) {
+    const int kind = GetParam();
+    OpenInsert();
+    editor.edKind = static_cast<uint8_t>(kind);
+    Turn();
+    const uint32_t note = kind == store::kNote ? kWhite : kWidget;
+    const uint32_t material = kind == store::kMaterial ? kWhite : kWidget;
+    // Each tick 14 x 14 inside its 20 x 20 box, leaving a 3-pixel rim.
+    ExpectProbes({{578, 118, note}, {591, 131, note}, {577, 117, kWidget}, {592, 132, kWidget},
+                  {668, 118, material}, {681, 131, material}, {667, 117, kWidget}, {682, 132, kWidget}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogKindTicks,
+                         ::testing::Values(store::kActivity, store::kNote, store::kMaterial));
+
 struct WidthCase {
     int days;
     int W;

@@ -30,6 +30,7 @@ void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorGridTyping : public EditorTest, public ::testing::WithParamInterface<GridCase> {};
 
+// n characters "a".."z", "A".."Z", "0".."9" and on, all different for n <= 62.
 std::u16string R(int n, int first = 0) {
     static const std::u16string abc = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::u16string s;

@@ -211,6 +211,32 @@ TEST_F(Layout, AtTheLimitSlotsThatShowNothingGiveWayFirst) {
     EXPECT_EQ(bars.barItem[0], 0);
 }
 
+TEST_F(Layout, AtTheLimitASlotWhoseMarksReachIntoTheWindowIsSeen) {
+    // Item 0 has only a delay marker, across the window but above it; the
+    // newest-item pointer under such a bar reaches y + 61.
+    struct Case {
+        int32_t y;
+        bool givesWay;
+    };
+    for (Case c : {Case{-62, true}, Case{-61, false}, Case{-45, false}}) {
+        SCOPED_TRACE(c.y);
+        store::CreateItemTables();
+        AddItem(980, 990, c.y, 1);
+        for (int i = 0; i < planner::kBarSlots; ++i) AddItem(996, 998, 100, 2);
+        planner::LayoutBars();
+        ASSERT_EQ(bars.barCount, planner::kBarSlots);
+        EXPECT_EQ(bars.barItem[0], c.givesWay ? 1 : 0);
+        EXPECT_EQ(bars.barItem[69], c.givesWay ? 70 : 69);
+    }
+    // The pointer of a marker bar at y -61 does reach row 0.
+    Backend().SetClock(5000);
+    planner::view.lastChangedUntil = 6000;
+    bars.barKind[0] = 4;
+    planner::DrawBar(40, -61 + 10, 500, 30, 0, 1.0f, 0, 1);
+    EXPECT_EQ(Px(8, 0), kLastColour);
+    EXPECT_NE(Px(8, 1), kLastColour);
+}
+
 TEST_F(Layout, FarDaysAndPositionsStayInsideTheIntegers) {
     AddItem(INT32_MIN, INT32_MAX, INT32_MAX, 1, -1);
     AddItem(INT32_MIN, INT32_MIN + 1, INT32_MIN, 3, -1);

@@ -271,9 +271,12 @@ TEST_F(SheetSwitch, TwoPressesOfF2BetweenTurnsSwitchOnce) {
 
 TEST_F(SheetSwitch, F1AndF3InOneTurnEndOnSheetThree) {
     StartWithSheets();
+    const int64_t syncDue = app.syncDue;
     b.TapKey(platform::kKeyF3);
     b.TapKey(platform::kKeyF1);
     Handle();
+    EXPECT_EQ(app.syncDue, syncDue) << "a switch does not postpone the import";
+    EXPECT_EQ(app.dirty, 1);
     EXPECT_EQ(Count(input_test::kClick), 2);
     EXPECT_EQ(store::sheet.sheetNo, 3);
     EXPECT_EQ(view.sheetLabel, u"III");

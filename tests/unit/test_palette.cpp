@@ -209,6 +209,22 @@ TEST_F(Palette, NoteTabHangsFromTheBottomEdgeInTheBodyColour) {
     }
 }
 
+TEST_F(Palette, NoteTabOnlyOnABarReachingRightOfTheLeftEdge) {
+    bars.barKind[0] = 3;
+    const uint32_t body = Rgb(140, 140, 140);
+    struct Case {
+        int x, w;
+        bool tab;
+    };
+    for (Case c : {Case{0, 0, false}, Case{0, 1, true}, Case{-20, 20, false}, Case{-20, 21, true}}) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " w " << c.w);
+        Clear();
+        planner::DrawBar(c.x, 200, c.w, 40, 0, 1.0f, 1, 0);
+        // The tab spans x + 15 .. x + 44, rows 243 .. 251.
+        EXPECT_EQ(Px(c.x + 30, 247) == body, c.tab);
+    }
+}
+
 TEST_F(Palette, NewestPointerShowsUntilItsTimeHasPassed) {
     bars.barKind[0] = 1;
     auto& b = Backend();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "store/numbers.h"
 #include "store_fixture.h"
 
 namespace {
@@ -334,6 +335,50 @@ TEST_F(SheetTest, PreviousSaveAlwaysKeptOlderSaveOneTimeInSix) {
                                                    "datat11.sch.backup", "data11.sch.oldbackup",
                                                    "datat11.sch.oldbackup"}));
     EXPECT_EQ(static_cast<int>(std::count(backend.delays.begin(), backend.delays.end(), 300)), kSaves);
+}
+
+// A backup that cannot be copied is left out rather than kept from an
+// earlier save, so a backup file never sits beside a partner of another save.
+TEST_F(SheetTest, BackupThatCannotBeCopiedIsLeftOutNotKeptStale) {
+    int64_t seedOlder = 1;
+    for (;; ++seedOlder) {
+        platform::SeedRnd(seedOlder);
+        if (platform::Rand(1, 6) == 1) break;
+    }
+    for (const char* target : {"data11.sch.backup", "datat11.sch.backup", "data11.sch.oldbackup",
+                               "datat11.sch.oldbackup"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        // Three saves, so that every backup exists and differs from the pair.
+        for (int i = 1; i <= 3; ++i) {
+            PutAll({{i, i, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
+            platform::SeedRnd(seedOlder);
+            ASSERT_TRUE(store::SaveSheet());
+        }
+        const std::string pairData = ReadBytes(data()), pairText = ReadBytes(text());
+        PutAll({{4, 4, 0, 1, -1, 0, u"", u"giro 4", u"", u"", u"", u""}});
+        frames.clear();
+        platform::SeedRnd(seedOlder);
+        const std::string failing = Path(target);
+        platform::SetFileFaultHook(
+            [&](const std::string& op, const std::string& path) { return op == "copy" && path == failing; });
+        EXPECT_TRUE(store::SaveSheet());
+        platform::SetFileFaultHook(nullptr);
+        EXPECT_TRUE(Shown().empty());
+        for (const std::string suffix : {".backup", ".oldbackup"}) {
+            for (const auto& [name, before] : {std::pair{data(), pairData}, std::pair{text(), pairText}}) {
+                const std::string backup = name + suffix;
+                if (backup == failing) {
+                    EXPECT_FALSE(Exists(backup)) << backup;
+                } else {
+                    EXPECT_EQ(ReadBytes(backup), before) << backup;
+                }
+            }
+        }
+        Reload();
+        EXPECT_EQ(items->itLine1[0], u"giro 4");
+    }
 }
 
 TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {

@@ -3,6 +3,9 @@
 #include <ctime>
 
 #include "app_fixture.h"
+#include "planner/actions.h"
+#include "planner/editor_state.h"
+#include "planner/menu.h"
 #include "planner/layout.h"
 #include "planner/phone_code.h"
 #include "store/days.h"
@@ -176,6 +179,59 @@ TEST_F(AppTest, ClosingWithItemsShowsTheFarewellPlaysTheClickAndSaves) {
     EXPECT_EQ(ReadAll(DataDir() + "/data11.sch"), data);
     EXPECT_EQ(ReadAll(DataDir() + "/datat11.sch"), text);
     EXPECT_EQ(ReadAll(DataDir() + "/data11.sch.backup"), data);
+}
+
+TEST_F(AppTest, ClosingWithTheDialogOpenSavesTheSheetAsItWas) {
+    const std::string data = std::to_string(TodayNumber()) + "|" + std::to_string(TodayNumber() + 1) +
+                             "|200|1|-1|0|\r\n";
+    const std::string text = "Riunione||||\r\n";
+    WriteAll(DataDir() + "/data11.sch", data);
+    WriteAll(DataDir() + "/datat11.sch", text);
+    int openAtClose = -1, typed = 0;
+    b.onPump = [&](platform::headless::HeadlessBackend& hb, int pump) {
+        if (pump == 2) {
+            // A new item begun in the dialog and typed into, never confirmed.
+            planner::menu.menuX = 450;
+            planner::menu.menuY = 300;
+            planner::RunMenuAction(planner::kMenuInsert);
+        }
+        if (pump == 3)
+            for (char16_t c : std::u16string(u"nuovo")) hb.TypeChar(c);
+        if (pump == 6) {
+            openAtClose = planner::app.dialogOpen;
+            typed = planner::edText.editGrid[0][0];
+        }
+    };
+    EXPECT_EQ(RunUntilPump(6), 0);
+    EXPECT_EQ(openAtClose, 1);
+    EXPECT_EQ(typed, u'n') << "the dialog held what was typed";
+    EXPECT_EQ(store::items->itemCount, 1);
+    EXPECT_EQ(ReadAll(DataDir() + "/data11.sch"), data);
+    EXPECT_EQ(ReadAll(DataDir() + "/datat11.sch"), text);
+    EXPECT_EQ(ReadAll(DataDir() + "/data11.sch.backup"), data) << "the sheet was saved";
+}
+
+TEST_F(AppTest, AFirstStartSeedsTheGeneratorFromTheTick) {
+    const auto draws = [] {
+        std::vector<int> v;
+        for (int i = 0; i < 20; ++i) v.push_back(platform::Rand(1, 1000000));
+        return v;
+    };
+    platform::SeedRnd(4242);
+    const std::vector<int> fromTick = draws();
+
+    // No code file: the generator goes on from the tick of that moment.
+    b.SetClock(4242);
+    platform::SeedRnd(1);
+    planner::LoadOnlineCode();
+    EXPECT_EQ(draws(), fromTick);
+
+    // A code file already there: the generator is left as it was.
+    platform::SeedRnd(9);
+    const std::vector<int> kept = draws();
+    platform::SeedRnd(9);
+    planner::LoadOnlineCode();
+    EXPECT_EQ(draws(), kept);
 }
 
 TEST_F(AppTest, UnequalSheetFilesEndTheProgramWithAFailureAndTouchNothing) {
