@@ -55,6 +55,11 @@ protected:
         planner::edText.curCol = col;
         planner::edText.curRow = row;
     }
+    // Where the frame being handled saw the mouse.
+    static void MouseAt(int x, int y) {
+        planner::app.frameMouseX = x;
+        planner::app.frameMouseY = y;
+    }
     int Sounds(const std::string& name) const {
         int n = 0;
         for (const auto& s : b.soundsPlayed) n += s == name;
@@ -106,6 +111,19 @@ protected:
     }
     // Past the hold-off of a dialog just opened.
     void PastHold() { b.Advance(301); }
+    // Characters typed, one byte each, for the turns to come.
+    void Type(const std::string& s) {
+        for (char ch : s) b.TypeChar(static_cast<unsigned char>(ch));
+    }
+    // The dialog closed with its modes reset, as confirm and cancel both
+    // leave it.
+    static void ExpectDialogClosed() {
+        EXPECT_EQ(planner::app.dialogOpen, 0);
+        EXPECT_EQ(planner::editor.newItemMode, 0);
+        EXPECT_EQ(planner::editor.editExisting, 0);
+        EXPECT_EQ(planner::editor.concludeMode, 0);
+        EXPECT_EQ(planner::editor.shortDays, 0);
+    }
 
     // The menu's insert after a right click at (x, y) on empty timeline.
     void OpenInsert(int x = 450, int y = 300) {

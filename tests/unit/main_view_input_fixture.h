@@ -87,6 +87,30 @@ protected:
         b.MoveMouse(x, y);
         Handle();
     }
+    // The left button goes down with the mouse at (x, y).
+    void PressAt(int x, int y) {
+        b.MoveMouse(x, y);
+        b.PressButton(platform::kMouseLeft);
+        Handle();
+    }
+    void Release() {
+        b.ReleaseButton(platform::kMouseLeft);
+        Handle();
+    }
+    void Tap(int key) {
+        b.TapKey(key);
+        Handle();
+    }
+    void TurnWheel(int notches) {
+        b.Wheel(notches);
+        Handle();
+    }
+    // Turns until the scroll back to today is over, at most 100; returns how many.
+    int TurnsUntilScrolled() {
+        int turns = 0;
+        for (; planner::nav.scrollToGo != 0 && turns < 100; ++turns) Turn();
+        return turns;
+    }
 
     // Appends an item to the sheet in memory and lays the bars out again.
     int Add(int32_t start, int32_t end, int32_t y, int kind, const std::vector<std::u16string>& lines = {},
@@ -107,6 +131,20 @@ protected:
         planner::LayoutBars();
         planner::app.dirty = 1;
         return i;
+    }
+
+    // An activity today at height 200, grabbed with the left button 10
+    // pixels below its top.
+    int GrabTodaysActivity() {
+        const int a = Add(T, T + 1, 200, store::kActivity);
+        PressAt(650, 210);
+        return a;
+    }
+
+    // A line of a sheet's data file: no link, no person.
+    static std::string DataLine(int32_t start, int32_t end, int y, int kind, const std::string& contact = "") {
+        return std::to_string(start) + "|" + std::to_string(end) + "|" + std::to_string(y) + "|" +
+               std::to_string(kind) + "|-1|0|" + contact + "\r\n";
     }
 
     // Left x of day d's column in the view.

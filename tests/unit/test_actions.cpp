@@ -22,8 +22,10 @@ namespace {
 class ActionTest : public InputTest {
 protected:
     // Right click at (x, y), then a left click on entry `row` of the menu
-    // it opened; returns the clock of the turn that ran the action.
+    // it opened; returns the clock of the turn that ran the action. The
+    // sounds played before are forgotten.
     int64_t Choose(int x, int y, int row) {
+        b.soundsPlayed.clear();
         RightClick(x, y);
         Turn();
         planner::DrawMenu();  // as the redraw does: the lift of the menu
@@ -51,8 +53,13 @@ protected:
                 if (edText.editGrid[c][r] != 0) return false;
         return true;
     }
-    void ExpectDialogOpened(int64_t now) {
+    enum class Mode { NewItem, EditExisting, Conclude };
+    // The dialog just opened by the menu's click, in one of its modes.
+    void ExpectDialogOpened(int64_t now, Mode mode) {
         EXPECT_EQ(app.dialogOpen, 1);
+        EXPECT_EQ(editor.newItemMode, mode == Mode::NewItem ? 1 : 0);
+        EXPECT_EQ(editor.editExisting, mode == Mode::EditExisting ? 1 : 0);
+        EXPECT_EQ(editor.concludeMode, mode == Mode::Conclude ? 1 : 0);
         EXPECT_EQ(edText.focus, 1);
         EXPECT_EQ(edText.inputHoldUntil, now + 300);
         EXPECT_EQ(store::sheet.fewItems, 0);
@@ -75,19 +82,14 @@ class Insert : public ActionTest, public ::testing::WithParamInterface<InsertCas
 TEST_P(Insert, OpensAnEmptyTwoDayActivityOnTheClickedDay) {
     const InsertCase& c = GetParam();
     Start();
-    if (c.wheel != 0) {
-        b.Wheel(c.wheel);
-        Handle();
-    }
+    if (c.wheel != 0) TurnWheel(c.wheel);
     FillGrid();
     edText.curCol = 7;
     edText.curRow = 3;
     editor.edContact = u"old";
     editor.edPerson = 4;
-    b.soundsPlayed.clear();
     const int64_t now = Choose(c.x, 400, 0);
-    ExpectDialogOpened(now);
-    EXPECT_EQ(editor.newItemMode, 1);
+    ExpectDialogOpened(now, Mode::NewItem);
     EXPECT_EQ(editor.edStartDay, app.viewDay - app.daysBefore + c.dayFromFirst);
     EXPECT_EQ(editor.edStartDay, T - c.wheel - 6 + c.dayFromFirst);
     EXPECT_EQ(editor.edDays, 2);
@@ -127,12 +129,8 @@ TEST_P(Edit, OpensTheItemsDaysKindPersonContactAndText) {
     const EditCase& c = GetParam();
     Start();
     const int i = Add(T, T + c.days - 1, 200, c.kind, c.lines, c.contact, c.person);
-    b.soundsPlayed.clear();
     const int64_t now = Choose(ColumnX(T) + 30, 210, 0);
-    ExpectDialogOpened(now);
-    EXPECT_EQ(editor.editExisting, 1);
-    EXPECT_EQ(editor.concludeMode, 0);
-    EXPECT_EQ(editor.newItemMode, 0);
+    ExpectDialogOpened(now, Mode::EditExisting);
     EXPECT_EQ(menu.selSlot, SlotOf(i));
     EXPECT_EQ(editor.edDays, c.days);
     EXPECT_EQ(editor.edKind, c.kind);
@@ -163,12 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ActionTest, ConcludingAnActivityAddsTheConclusionNoteOnAnEmptyFifthLine) {
     Start();
     const int i = Add(T, T + 1, 200, store::kActivity, {u"lavoro"}, u"rossi", 6);
-    b.soundsPlayed.clear();
     const int64_t now = Choose(ColumnX(T) + 30, 210, 1);
-    ExpectDialogOpened(now);
-    EXPECT_EQ(editor.concludeMode, 1);
-    EXPECT_EQ(editor.editExisting, 0);
-    EXPECT_EQ(editor.newItemMode, 0);
+    ExpectDialogOpened(now, Mode::Conclude);
     EXPECT_EQ(editor.edDays, 0);
     EXPECT_EQ(editor.shortDays, 0);
     EXPECT_EQ(editor.edPerson, 6);
@@ -207,13 +201,9 @@ TEST_P(ConcludeMarker, StartsTheRemarkAfterTheConclusionWord) {
     const int i = Add(T - 5, T - 3, 200, c.kind, {u"in ritardo"}, u"bianchi", 7);
     FillGrid();
     editor.edKind = 2;
-    b.soundsPlayed.clear();
     const int64_t now = Choose(ColumnX(T) + 10, 220, 0);
     ASSERT_EQ(menu.selSlot, SlotOf(i, true));
-    ExpectDialogOpened(now);
-    EXPECT_EQ(editor.concludeMode, 1);
-    EXPECT_EQ(editor.editExisting, 0);
-    EXPECT_EQ(editor.newItemMode, 0);
+    ExpectDialogOpened(now, Mode::Conclude);
     EXPECT_EQ(editor.shortDays, 1);
     EXPECT_EQ(editor.edDays, 0);
     EXPECT_EQ(editor.edPerson, 0);
@@ -248,10 +238,8 @@ TEST_P(Link, OpensAnEmptyFollowerStartingOnTodayOrOnTheEndFiveToSevenDaysAhead) 
     const int32_t start = std::min(T - 1, end - 1);
     const int p = Add(start, end, 200, store::kNote, {u"prima"}, u"verdi", 5);
     FillGrid();
-    b.soundsPlayed.clear();
     const int64_t now = Choose(ColumnX(start) + 40, 210, 1);
-    ExpectDialogOpened(now);
-    EXPECT_EQ(editor.newItemMode, 1);
+    ExpectDialogOpened(now, Mode::NewItem);
     EXPECT_EQ(editor.linkFrom, p);
     EXPECT_EQ(editor.edStartDay, T + c.start);
     EXPECT_EQ(editor.edKind, store::kActivity);
@@ -276,7 +264,6 @@ TEST_F(ActionTest, MoveWaitsForTheNextClickAndARightClickCancelsIt) {
     Start();
     Add(T - 3, T - 2, 400, store::kNote);
     const int i = Add(T, T + 1, 200, store::kNote);
-    b.soundsPlayed.clear();
     Choose(ColumnX(T) + 30, 210, 2);
     EXPECT_EQ(view.moveMode, 1);
     EXPECT_EQ(planner::nav.moveItem, i);
@@ -299,8 +286,7 @@ TEST_F(ActionTest, MoveCarriesTheItemAcrossAScrolledView) {
     const int i = Add(T, T + 1, 200, store::kActivity);
     Choose(ColumnX(T) + 30, 210, 3);
     ASSERT_EQ(view.moveMode, 1);
-    b.Wheel(-10);
-    Handle();
+    TurnWheel(-10);
     EXPECT_EQ(view.moveMode, 1);
     LeftClick(250, 125);
     EXPECT_EQ(store::items->itStart[i], T + 10 - 6 + 2);
@@ -325,7 +311,6 @@ TEST_P(Copy, PutsTheFiveLinesAndTheContactOnTheClipboard) {
     Start();
     Add(T, T + 1, 200, c.kind, c.lines, c.contact);
     b.clipboard = u"before";
-    b.soundsPlayed.clear();
     Choose(ColumnX(T) + 30, 220, 1);  // also inside the lower bar of a delay period
     EXPECT_EQ(b.clipboard, c.text);
     EXPECT_EQ(b.soundsPlayed, (std::vector<std::string>{input_test::kClick, input_test::kClick}));

@@ -31,12 +31,10 @@ protected:
                "|" + std::to_string(it.itKind[i]) + "|" + std::to_string(it.itLink[i]) + "|" +
                std::to_string(it.itPerson[i]) + "|" + platform::ToUtf8(it.itContact[i]);
     }
+    // Unlike a cancel, a confirmation also closes the person row and
+    // forgets the predecessor.
     void ExpectClosed() {
-        EXPECT_EQ(planner::app.dialogOpen, 0);
-        EXPECT_EQ(editor.newItemMode, 0);
-        EXPECT_EQ(editor.editExisting, 0);
-        EXPECT_EQ(editor.concludeMode, 0);
-        EXPECT_EQ(editor.shortDays, 0);
+        ExpectDialogClosed();
         EXPECT_EQ(editor.personRowShown, 0);
         EXPECT_EQ(editor.linkFrom, -1);
     }
@@ -161,7 +159,7 @@ TEST_F(ConfirmTest, InsertAppendsBelowTheClick) {
     OpenInsert(450, 300);
     const int32_t start = editor.edStartDay;
     Turn();
-    for (char ch : std::string("Caff\xe8 ok")) b.TypeChar(static_cast<unsigned char>(ch));
+    Type("Caff\xe8 ok");
     for (int i = 0; i < 8; ++i) Turn();
     editor.edDays = 3;
     editor.edKind = store::kNote;
@@ -336,8 +334,7 @@ TEST_F(ConfirmTest, ConcludingALateMaterialKeepsTypedRemark) {
     EXPECT_EQ(Row(0), u"Materiale ");
     EXPECT_EQ(edText.curCol, 10);
     Turn();
-    b.TypeChar('o');
-    b.TypeChar('k');
+    Type("ok");
     Turn();
     Turn();
     ConfirmClick();

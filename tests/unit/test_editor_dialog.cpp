@@ -473,8 +473,7 @@ TEST_F(DialogTest, ClicksWithinTheHoldOffOnlyClosePopup) {
     OpenInsert();
     edText.edLine1 = u"";
     Turn();
-    b.Click(platform::kMouseRight, 300, 200);
-    Turn();  // the popup opens at 100030
+    ClickTurn(300, 200, platform::kMouseRight);  // the popup opens at 100030
     EXPECT_EQ(edText.pastePopup, 1);
     b.Advance(200);  // the click comes at 100260
     ClickTurn(340, 395);  // the up arrow
@@ -495,8 +494,7 @@ TEST_F(DialogTest, PasteHoldsOffTheSameAndNextClicks) {
     edText.focus = 1;
     Cursor(0, 0);
     b.clipboard = u"one\r\ntwo";
-    b.Click(platform::kMouseRight, 300, 200);
-    Turn();
+    ClickTurn(300, 200, platform::kMouseRight);
     ASSERT_EQ(edText.pastePopup, 1);
     ClickTurn(350, 200);  // inside the text area too
     EXPECT_EQ(edText.edLine1, u"one");
@@ -514,7 +512,7 @@ TEST_F(DialogTest, PasteHoldsOffTheSameAndNextClicks) {
 
 TEST_F(DialogTest, TypingGoesWhereTheFocusIs) {
     OpenInsert();
-    for (char c : std::string("ab")) b.TypeChar(c);
+    Type("ab");
     Turn();
     Turn();
     EXPECT_EQ(Row(0), u"ab");
@@ -529,8 +527,7 @@ TEST_F(DialogTest, TypingGoesWhereTheFocusIs) {
     EXPECT_EQ(Row(0), u"ab");
     ClickTurn(300, 360);  // the contact box
     EXPECT_EQ(edText.focus, 2);
-    b.TypeChar('x');
-    b.TypeChar('y');
+    Type("xy");
     Turn();
     Turn();
     EXPECT_EQ(editor.edContact, u"xy");
@@ -573,8 +570,7 @@ TEST_F(DialogTest, TextLinesCursorAndPopupDrawn) {
     EXPECT_EQ(Px(274, 150), kLight);
     // The popup over the lines.
     edText.focus = 1;
-    b.Click(platform::kMouseRight, 300, 150);
-    Turn();
+    ClickTurn(300, 150, platform::kMouseRight);
     ExpectProbes({{300, 140, editor_test::kPasteColour}, {434, 171, editor_test::kPasteColour},
                   {300, 174, editor_test::kCopyColour}, {434, 205, editor_test::kCopyColour}});
 }
@@ -608,8 +604,7 @@ TEST_F(DialogTest, CopyEntryThroughTheLoop) {
     editor.edContact = u"c";
     Turn();
     PastHold();
-    b.Click(platform::kMouseRight, 400, 220);
-    Turn();
+    ClickTurn(400, 220, platform::kMouseRight);
     EXPECT_EQ(edText.copyPopup, 1);
     ClickTurn(450, 260);
     EXPECT_EQ(b.clipboard, u"hello\r\n\r\n\r\n\r\n\r\nc");
@@ -631,11 +626,7 @@ TEST_F(DialogTest, CancelKeepsTheDialogsValuesAndTheTables) {
     const int64_t clickAt = b.Millisecs();
     b.PressButton(platform::kMouseRight);  // pending: forgotten by the flush
     ClickTurn(700, 475);
-    EXPECT_EQ(planner::app.dialogOpen, 0);
-    EXPECT_EQ(editor.newItemMode, 0);
-    EXPECT_EQ(editor.editExisting, 0);
-    EXPECT_EQ(editor.concludeMode, 0);
-    EXPECT_EQ(editor.shortDays, 0);
+    ExpectDialogClosed();
     EXPECT_EQ(editor.personRowShown, 1);
     EXPECT_EQ(editor.edPerson, 3);
     EXPECT_EQ(editor.edContact, u"tel");
@@ -661,8 +652,7 @@ TEST_F(DialogTest, CancelOfConclusionResetsShortDays) {
     Turn();
     PastHold();
     ClickTurn(700, 475);
-    EXPECT_EQ(planner::app.dialogOpen, 0);
-    EXPECT_EQ(editor.shortDays, 0);
+    ExpectDialogClosed();
     EXPECT_EQ(store::items->itKind[0], store::kMaterial);
 }
 

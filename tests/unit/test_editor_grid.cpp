@@ -16,6 +16,18 @@ namespace {
 
 using Rows = std::vector<std::u16string>;  // rows 0.. as Row() shows them; missing rows empty
 
+// The grid written and read a whole table of rows at a time.
+class GridTest : public EditorTest {
+protected:
+    static void SetRows(const Rows& rows) {
+        for (size_t r = 0; r < rows.size(); ++r) SetRow(static_cast<int>(r), rows[r]);
+    }
+    static void ExpectRows(const Rows& want) {
+        for (int r = 0; r < planner::kGridRows; ++r)
+            EXPECT_EQ(Row(r), r < static_cast<int>(want.size()) ? want[r] : u"") << "row " << r;
+    }
+};
+
 struct GridCase {
     const char* name;
     int insertMode;
@@ -28,7 +40,7 @@ struct GridCase {
 
 void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
-class EditorGridTyping : public EditorTest, public ::testing::WithParamInterface<GridCase> {};
+class EditorGridTyping : public GridTest, public ::testing::WithParamInterface<GridCase> {};
 
 // n characters "a".."z", "A".."Z", "0".."9" and on, all different for n <= 62.
 std::u16string R(int n, int first = 0) {
@@ -41,13 +53,10 @@ std::u16string R(int n, int first = 0) {
 TEST_P(EditorGridTyping, ChangesCellsAndCursor) {
     const GridCase& c = GetParam();
     edText.insertMode = c.insertMode;
-    for (size_t r = 0; r < c.before.size(); ++r) SetRow(static_cast<int>(r), c.before[r]);
+    SetRows(c.before);
     Cursor(c.col, c.row);
     for (char16_t ch : c.typed) planner::GridTypeChar(ch);
-    for (int r = 0; r < planner::kGridRows; ++r) {
-        const std::u16string want = r < static_cast<int>(c.after.size()) ? c.after[r] : u"";
-        EXPECT_EQ(Row(r), want) << "row " << r;
-    }
+    ExpectRows(c.after);
     EXPECT_EQ(edText.curCol, c.endCol);
     EXPECT_EQ(edText.curRow, c.endRow);
 }
@@ -107,11 +116,11 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-class EditorGridKeys : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
+class EditorGridKeys : public GridTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(EditorGridKeys, MoveCursorOrCells) {
     const KeyCase& c = GetParam();
-    for (size_t r = 0; r < c.before.size(); ++r) SetRow(static_cast<int>(r), c.before[r]);
+    SetRows(c.before);
     Cursor(c.col, c.row);
     edText.blink = 1;
     edText.blinkAt = 777;
@@ -124,9 +133,7 @@ TEST_P(EditorGridKeys, MoveCursorOrCells) {
             case Op::Delete: planner::GridDelete(); break;
         }
     }
-    const Rows& want = c.after.empty() ? c.before : c.after;
-    for (int r = 0; r < planner::kGridRows; ++r)
-        EXPECT_EQ(Row(r), r < static_cast<int>(want.size()) ? want[r] : u"") << "row " << r;
+    ExpectRows(c.after.empty() ? c.before : c.after);
     EXPECT_EQ(edText.curCol, c.endCol);
     EXPECT_EQ(edText.curRow, c.endRow);
     // Each of these shows the cursor at once and keeps the blink's deadline.
@@ -351,6 +358,15 @@ TEST_F(EditorTest, CopyPutsFiveLinesAndTheContact) {
 
 // ---- the popup
 
+// The popup open at (300, 200) with its paste entry, and its copy entry
+// when `copy` is 1.
+void PopupShown(int copy) {
+    planner::menu.menuX = 300;
+    edText.popupY = 200;
+    edText.pastePopup = 1;
+    edText.copyPopup = copy;
+}
+
 struct OpenCase {
     int x, y;
     std::u16string line1;
@@ -361,8 +377,7 @@ class EditorPopupOpens : public EditorTest, public ::testing::WithParamInterface
 
 TEST_P(EditorPopupOpens, InTheTextAreaWithCopyForFiveCharacters) {
     const OpenCase& c = GetParam();
-    planner::app.frameMouseX = c.x;
-    planner::app.frameMouseY = c.y;
+    MouseAt(c.x, c.y);
     planner::menu.menuX = 5;
     edText.edLine1 = c.line1;
     edText.focus = 0;
@@ -380,8 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorPopupOpens,
                                            OpenCase{400, 260, u"abcde", 0, 0}));
 
 TEST_F(EditorTest, SecondRightClickKeepsCopyEntry) {
-    planner::app.frameMouseX = 300;
-    planner::app.frameMouseY = 200;
+    MouseAt(300, 200);
     edText.edLine1 = u"abcdef";
     planner::EditorOpenPopup();
     edText.edLine1 = u"ab";
@@ -400,15 +414,11 @@ class EditorPopupHits : public EditorTest, public ::testing::WithParamInterface<
 
 TEST_P(EditorPopupHits, EntrySpansAndBothClose) {
     const HitCase& c = GetParam();
-    planner::menu.menuX = 300;
-    edText.popupY = 200;
-    edText.pastePopup = 1;
-    edText.copyPopup = 1;
+    PopupShown(1);
     edText.edLine1 = u"shown";
     SetRow(0, u"grid");
     b.clipboard = u"pasted";
-    planner::app.frameMouseX = c.x;
-    planner::app.frameMouseY = c.y;
+    MouseAt(c.x, c.y);
     planner::EditorPopupClick();
     EXPECT_EQ(Row(0), c.pasted ? u"pasted" : u"grid");
     EXPECT_EQ(b.clipboard, c.copied ? u"shown\r\n\r\n\r\n\r\n\r\n" : u"pasted");
@@ -424,13 +434,9 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorPopupHits,
                                            HitCase{350, 224, false, false}, HitCase{350, 256, false, false}));
 
 TEST_F(EditorTest, ClosedEntriesDoNotAnswer) {
-    planner::menu.menuX = 300;
-    edText.popupY = 200;
-    edText.pastePopup = 1;
-    edText.copyPopup = 0;
+    PopupShown(0);
     b.clipboard = u"before";
-    planner::app.frameMouseX = 350;
-    planner::app.frameMouseY = 240;
+    MouseAt(350, 240);
     planner::EditorPopupClick();
     EXPECT_EQ(b.clipboard, u"before");
     edText.pastePopup = 0;
@@ -456,8 +462,7 @@ TEST_P(EditorPlaceCursorAt, ColumnRuleAndEmptyLineClimb) {
     SetRow(2, u"y", 5);
     planner::EditorToLines();  // line 2 empty, line 3 "xy", lines 4 and 5 empty
     edText.blink = 1;
-    planner::app.frameMouseX = c.x;
-    planner::app.frameMouseY = c.y;
+    MouseAt(c.x, c.y);
     planner::EditorPlaceCursor();
     EXPECT_EQ(edText.curCol, c.col);
     EXPECT_EQ(edText.curRow, c.row);
@@ -478,8 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorPlaceCursorAt,
 TEST_F(EditorTest, ClickBelowSingleLineLandsOnRow1) {
     SetRow(0, u"only");
     planner::EditorToLines();
-    planner::app.frameMouseX = 700;
-    planner::app.frameMouseY = 280;
+    MouseAt(700, 280);
     planner::EditorPlaceCursor();
     EXPECT_EQ(edText.curCol, 0);
     EXPECT_EQ(edText.curRow, 1);
@@ -488,8 +492,7 @@ TEST_F(EditorTest, ClickBelowSingleLineLandsOnRow1) {
 TEST_F(EditorTest, ClickOnFullRowKeepsClickedColumn) {
     SetRow(1, R(55));
     planner::EditorToLines();
-    planner::app.frameMouseX = 900;
-    planner::app.frameMouseY = 165;
+    MouseAt(900, 165);
     planner::EditorPlaceCursor();
     EXPECT_EQ(edText.curCol, 55);
     EXPECT_EQ(edText.curRow, 1);
@@ -497,10 +500,15 @@ TEST_F(EditorTest, ClickOnFullRowKeepsClickedColumn) {
 
 // ---- item to grid, grid to lines
 
+// The menu's selection on slot `slot`, the bar of item `item`.
+void SelectItem(int slot, int item) {
+    planner::menu.selSlot = slot;
+    planner::bars.barItem[slot] = item;
+}
+
 TEST_F(EditorTest, FromItemCutsLinesAndPlacesCursorBehindLastText) {
     store::ItemTables& it = *store::items;
-    planner::menu.selSlot = 3;
-    planner::bars.barItem[3] = 7;
+    SelectItem(3, 7);
     it.itLine1[7] = R(60);
     it.itLine2[7] = u"";
     it.itLine3[7] = u"abc";
@@ -520,8 +528,7 @@ TEST_F(EditorTest, FromItemCutsLinesAndPlacesCursorBehindLastText) {
 }
 
 TEST_F(EditorTest, FromItemWithoutTextLeavesCursor) {
-    planner::menu.selSlot = 0;
-    planner::bars.barItem[0] = 0;
+    SelectItem(0, 0);
     store::items->itLine2[0] = std::u16string(3, u' ') + u"\x05";
     Cursor(9, 4);
     planner::EditorFromItem();
@@ -547,8 +554,7 @@ class EditorConclusionNote : public EditorTest, public ::testing::WithParamInter
 TEST_P(EditorConclusionNote, FillsAnEmptyFifthLineWhenConcluding) {
     const NoteCase& c = GetParam();
     store::days.todayIdx = store::DayNumber(2024, 3, 5);
-    planner::menu.selSlot = 1;
-    planner::bars.barItem[1] = 2;
+    SelectItem(1, 2);
     store::items->itLine1[2] = u"job";
     store::items->itLine5[2] = c.line5;
     editor.concludeMode = static_cast<uint8_t>(c.concludeMode);

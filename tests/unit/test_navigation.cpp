@@ -70,7 +70,7 @@ TEST_F(InputTest, WheelStepsDuringTheAnimationDoNotStopItAndItEndsOnToday) {
     b.Wheel(2);
     Turns(2);
     b.Wheel(-1);
-    for (int guard = 0; nav.scrollToGo != 0 && guard < 100; ++guard) Turn();
+    TurnsUntilScrolled();
     EXPECT_EQ(nav.scrollToGo, 0);
     EXPECT_EQ(app.viewDay, T);
 }
@@ -99,16 +99,28 @@ struct WheelCase {
     int home;
 };
 
-class WheelStep : public InputTest, public ::testing::WithParamInterface<WheelCase> {};
+// Moving the view turns off the info box, closes the menu and clears the
+// first-run pictures.
+class ViewChange : public InputTest {
+protected:
+    // An activity today with its info box on, a menu open and the first-run
+    // pictures shown; returns the activity.
+    int ShowWhatAViewChangeClears() {
+        const int a = Add(T, T + 1, 200, store::kActivity);
+        LeftClick(650, 210);  // the info box on
+        view.menuCodes[0] = planner::kMenuInsert;
+        store::sheet.noItems = 1;
+        return a;
+    }
+};
+
+class WheelStep : public ViewChange, public ::testing::WithParamInterface<WheelCase> {};
 
 TEST_P(WheelStep, MovesTheViewInOneStepAndTouchesTheTableOfTheAction) {
     const WheelCase& c = GetParam();
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    LeftClick(650, 210);  // the info box on
+    const int a = ShowWhatAViewChangeClears();
     ASSERT_EQ(view.infoShown, 1);
-    view.menuCodes[0] = planner::kMenuInsert;
-    store::sheet.noItems = 1;
     b.Wheel(c.notches);
     Turn();
     const int64_t now = platform::Millisecs();
@@ -140,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Navigation, WheelStep,
 TEST_F(InputTest, AClickInTheTurnOfAWheelResetIsLost) {
     Start();
     Add(T, T + 1, 200, store::kActivity);
-    b.Wheel(1);
-    Handle();
+    TurnWheel(1);
     ASSERT_EQ(app.viewDay, T - 1);
     // The next turn comes exactly at the deadline: no reset yet. The click
     // it pumps is read by the turn after, which resets first.
@@ -157,10 +168,7 @@ TEST_F(InputTest, AClickInTheTurnOfAWheelResetIsLost) {
 
 TEST_F(InputTest, AWheelResetStopsADragUntilTheButtonIsPressedAgain) {
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    const int a = GrabTodaysActivity();
     b.Wheel(1);  // the view moves one day: the bar is now at 725..875
     MoveTo(750, 230);
     ASSERT_EQ(store::items->itY[a], 220);
@@ -188,16 +196,13 @@ struct ArrowCase {
     int perTurn;
 };
 
-class ArrowKeys : public InputTest, public ::testing::WithParamInterface<ArrowCase> {};
+class ArrowKeys : public ViewChange, public ::testing::WithParamInterface<ArrowCase> {};
 
 TEST_P(ArrowKeys, MoveTheViewEveryTurnTheyAreHeld) {
     const ArrowCase& c = GetParam();
     Start();
-    Add(T, T + 1, 200, store::kActivity);
-    LeftClick(650, 210);
+    ShowWhatAViewChangeClears();
     ASSERT_EQ(view.infoShown, 1);
-    view.menuCodes[0] = planner::kMenuInsert;
-    store::sheet.noItems = 1;
     for (int k : c.keys) b.PressKey(k);
     Turn();  // pumps the presses
     const int64_t now = platform::Millisecs();
@@ -245,11 +250,10 @@ class SheetSwitch : public InputTest {
 protected:
     void StartWithSheets() {
         Start();
-        WriteSheet(2, std::to_string(T) + "|" + std::to_string(T + 2) + "|300|2|-1|0|due\r\n", "sheet two||||\r\n");
+        WriteSheet(2, DataLine(T, T + 2, 300, store::kNote, "due"), "sheet two||||\r\n");
         WriteSheet(3, "", "");
-        WriteSheet(1, std::to_string(T) + "|" + std::to_string(T + 1) + "|200|1|-1|0|\r\n", "sheet one||||\r\n");
-        b.TapKey(platform::kKeyF1);
-        Handle();
+        WriteSheet(1, DataLine(T, T + 1, 200, store::kActivity), "sheet one||||\r\n");
+        Tap(platform::kKeyF1);
         b.soundsPlayed.clear();
     }
 };
@@ -286,11 +290,9 @@ TEST_F(SheetSwitch, F1AndF3InOneTurnEndOnSheetThree) {
 
 TEST_F(SheetSwitch, TheSheetShownIsReloadedFromItsFilesAndTheViewStays) {
     StartWithSheets();
-    b.Wheel(2);
-    Handle();
+    TurnWheel(2);
     store::items->itY[0] = 444;  // in memory only
-    b.TapKey(platform::kKeyF1);
-    Handle();
+    Tap(platform::kKeyF1);
     EXPECT_EQ(store::items->itY[0], 200);
     EXPECT_EQ(view.sheetLabel, u"I");
     EXPECT_EQ(app.viewDay, T - 2);
@@ -312,8 +314,7 @@ TEST_F(SheetSwitch, ASwitchEndsMoveMode) {
     RightClick(650, 210);
     LeftClick(700, 310);  // SPOSTA, the fourth entry
     ASSERT_EQ(view.moveMode, 1);
-    b.TapKey(platform::kKeyF2);
-    Handle();
+    Tap(platform::kKeyF2);
     EXPECT_EQ(view.moveMode, 0);
     // The next click does not drop the old sheet's item number on this sheet.
     LeftClick(310, 505);
@@ -326,8 +327,7 @@ TEST_F(SheetSwitch, ASwitchClosesTheMenu) {
     StartWithSheets();
     RightClick(650, 210);
     ASSERT_TRUE(planner::MenuOpen());
-    b.TapKey(platform::kKeyF2);
-    Handle();
+    Tap(platform::kKeyF2);
     EXPECT_FALSE(planner::MenuOpen());
     // A click where the old sheet's entry was chooses nothing.
     LeftClick(700, 240);
@@ -350,8 +350,7 @@ TEST_P(Drop, PutsTheItemOnTheClickedDayAndHeightAndSaves) {
     const DropCase& c = GetParam();
     Start();
     Add(T - 1, T + 1, 200, store::kActivity, {u"moved"});
-    b.Wheel(1);
-    Handle();  // the view starts a day earlier
+    TurnWheel(1);  // the view starts a day earlier
     RightClick(650, 210);
     LeftClick(700, 310);
     ASSERT_EQ(view.moveMode, 1);
@@ -365,8 +364,7 @@ TEST_P(Drop, PutsTheItemOnTheClickedDayAndHeightAndSaves) {
     EXPECT_EQ(store::items->itY[0], c.itY);
     EXPECT_EQ(Count(input_test::kSave), before + 1);
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(DataFile(1), std::to_string(start) + "|" + std::to_string(start + 2) + "|" + std::to_string(c.itY) +
-                               "|1|-1|0|\r\n");
+    EXPECT_EQ(DataFile(1), DataLine(start, start + 2, c.itY, store::kActivity));
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigation, Drop,
@@ -398,8 +396,7 @@ class HomeButton : public InputTest, public ::testing::WithParamInterface<HomeCa
 TEST_P(HomeButton, StartsTheScrollBackToTodayOnlyInsideItsBounds) {
     const HomeCase& c = GetParam();
     Start();
-    b.Wheel(16);
-    Handle();
+    TurnWheel(16);
     ASSERT_EQ(view.showHome, 1);
     b.soundsPlayed.clear();
     LeftClick(c.x, c.y);
@@ -412,9 +409,7 @@ TEST_P(HomeButton, StartsTheScrollBackToTodayOnlyInsideItsBounds) {
     EXPECT_EQ(view.showHome, 0);
     EXPECT_EQ(b.soundsPlayed, std::vector<std::string>{input_test::kClick});
     EXPECT_EQ(nav.scrollToGo, 16);
-    int turns = 0;
-    for (; nav.scrollToGo != 0 && turns < 100; ++turns) Turn();
-    EXPECT_EQ(turns, 13);
+    EXPECT_EQ(TurnsUntilScrolled(), 13);
     EXPECT_EQ(app.viewDay, T);
 }
 
@@ -427,8 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Navigation, HomeButton,
 
 TEST_F(InputTest, TheHomeButtonDoesNothingWhileHidden) {
     Start();
-    b.Wheel(15);
-    Handle();
+    TurnWheel(15);
     ASSERT_EQ(view.showHome, 0);
     LeftClick(600, 700);
     EXPECT_EQ(nav.scrollToGo, 0);
@@ -438,10 +432,7 @@ TEST_F(InputTest, TheHomeButtonDoesNothingWhileHidden) {
 
 TEST_F(InputTest, ADragKeepsTheOffsetWhereTheBarWasGrabbedAndFreezesTheHover) {
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    const int a = GrabTodaysActivity();
     EXPECT_EQ(nav.dragDy, 10);
     EXPECT_EQ(store::items->itY[a], 200);
     MoveTo(650, 240);
@@ -456,10 +447,7 @@ TEST_F(InputTest, ADragKeepsTheOffsetWhereTheBarWasGrabbedAndFreezesTheHover) {
 
 TEST_F(InputTest, TheHoverStaysFrozenFor300MsAfterTheLastDragTurn) {
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    const int a = GrabTodaysActivity();
     b.ReleaseButton(platform::kMouseLeft);
     b.MoveMouse(300, 500);
     Turn();  // the last drag turn; pumps the release and the move
@@ -489,16 +477,10 @@ class DragContinue : public InputTest, public ::testing::WithParamInterface<Cont
 TEST_P(DragContinue, ANewPressWithin300MsContinuesWithTheSameOffset) {
     const ContinueCase& c = GetParam();
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
-    b.ReleaseButton(platform::kMouseLeft);
-    Handle();
+    const int a = GrabTodaysActivity();
+    Release();
     b.Advance(c.pause);
-    b.MoveMouse(650, 230);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    PressAt(650, 230);
     EXPECT_EQ(store::items->itY[a], c.itY);
 }
 
@@ -518,9 +500,7 @@ TEST_P(DragBottomEdge, TheMouseCountsAs20PixelsAboveTheBottomEdge) {
     const BottomCase& c = GetParam();
     Start();
     const int a = Add(T, T + 1, c.itY, store::kActivity);
-    b.MoveMouse(650, c.pressY);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    PressAt(650, c.pressY);
     EXPECT_EQ(store::items->itY[a], c.itYAfter);
     EXPECT_EQ(view.infoShown, c.info);
 }
@@ -542,10 +522,7 @@ class DragInfoBox : public InputTest, public ::testing::WithParamInterface<InfoM
 TEST_P(DragInfoBox, AMoveOfMoreThanTwoPixelsTurnsTheBoxOff) {
     const InfoMoveCase& c = GetParam();
     Start();
-    Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    GrabTodaysActivity();
     ASSERT_EQ(view.infoShown, 1);
     MoveTo(650, 210 + c.dy);
     EXPECT_EQ(view.infoShown, c.info);
@@ -559,9 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Navigation, DragInfoBox,
 TEST_F(InputTest, SlidingOntoABarWithTheButtonHeldStartsTheDragThere) {
     Start();
     const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 100);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    PressAt(650, 100);
     const int64_t syncDue = app.syncDue;
     MoveTo(650, 230);
     EXPECT_GT(app.syncDue, syncDue) << "each held turn postpones the import";
@@ -576,13 +551,10 @@ TEST_F(InputTest, ADragKeepsItsItemWhenTheViewMovesUnderIt) {
     const int hidden = Add(T - 8, T - 7, 400, store::kNote);  // just left of the view
     const int a = Add(T, T + 1, 200, store::kNote);
     ASSERT_EQ(SlotOf(a), 0);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    PressAt(650, 210);
     MoveTo(650, 240);
     ASSERT_EQ(store::items->itY[a], 230);
-    b.Wheel(1);  // the hidden note comes into view, ahead of the dragged one
-    Handle();
+    TurnWheel(1);  // the hidden note comes into view, ahead of the dragged one
     ASSERT_EQ(SlotOf(hidden), 0);
     EXPECT_EQ(view.hoverSlot, SlotOf(a));
     MoveTo(650, 280);
@@ -596,17 +568,13 @@ TEST_F(InputTest, ADragKeepsItsItemWhenTheViewMovesUnderIt) {
 
 TEST_F(InputTest, ADragIsSavedWhenTheButtonIsReleased) {
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    const int a = GrabTodaysActivity();
     MoveTo(650, 240);
     MoveTo(650, 260);
     EXPECT_EQ(saves, 0) << "nothing is written while the button is held";
-    b.ReleaseButton(platform::kMouseLeft);
-    Handle();
+    Release();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(DataFile(1), std::to_string(T) + "|" + std::to_string(T + 1) + "|250|1|-1|0|\r\n");
+    EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 250, store::kActivity));
     Turns(3);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(store::items->itY[a], 250);
@@ -614,13 +582,9 @@ TEST_F(InputTest, ADragIsSavedWhenTheButtonIsReleased) {
 
 TEST_F(InputTest, APressAndReleaseThatMovedNothingSavesNothing) {
     Start();
-    const int a = Add(T, T + 1, 200, store::kActivity);
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    const int a = GrabTodaysActivity();
     Turns(2);
-    b.ReleaseButton(platform::kMouseLeft);
-    Handle();
+    Release();
     Turns(2);
     EXPECT_EQ(view.infoShown, 1);
     EXPECT_EQ(store::items->itY[a], 200);
@@ -630,37 +594,27 @@ TEST_F(InputTest, APressAndReleaseThatMovedNothingSavesNothing) {
 
 TEST_F(SheetSwitch, ADragSurvivesASwitchToF2AndBack) {
     StartWithSheets();
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    PressAt(650, 210);
     MoveTo(650, 240);
-    b.ReleaseButton(platform::kMouseLeft);
-    Handle();
-    b.TapKey(platform::kKeyF2);
-    Handle();
-    b.TapKey(platform::kKeyF1);
-    Handle();
+    Release();
+    Tap(platform::kKeyF2);
+    Tap(platform::kKeyF1);
     ASSERT_EQ(store::items->itemCount, 1);
     EXPECT_EQ(store::items->itY[0], 230);
 }
 
 TEST_F(SheetSwitch, ASwitchWhileTheButtonIsHeldSavesTheDragAndEndsIt) {
     StartWithSheets();
-    b.MoveMouse(650, 210);
-    b.PressButton(platform::kMouseLeft);
-    Handle();
+    PressAt(650, 210);
     MoveTo(650, 240);
-    b.TapKey(platform::kKeyF2);
-    Handle();
+    Tap(platform::kKeyF2);
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(DataFile(1), std::to_string(T) + "|" + std::to_string(T + 1) + "|230|1|-1|0|\r\n");
+    EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 230, store::kActivity));
     // Sheet two's note lies under the mouse's path: the old drag does not move it.
     MoveTo(650, 320);
     EXPECT_EQ(store::items->itY[0], 300);
-    b.ReleaseButton(platform::kMouseLeft);
-    Handle();
-    b.TapKey(platform::kKeyF1);
-    Handle();
+    Release();
+    Tap(platform::kKeyF1);
     EXPECT_EQ(store::items->itY[0], 230);
 }
 
