@@ -16,6 +16,7 @@
 #include "store/items.h"
 #include "store/sheet.h"
 #include "store/texts.h"
+#include "tests/unit/sheet_items.h"
 
 namespace {
 
@@ -68,13 +69,7 @@ void BusySheet() {
     store::CreateItemTables();
     store::ItemTables& t = *store::items;
     auto add = [&](int32_t s, int32_t e, int32_t y, int kind, int32_t link, int person) {
-        int i = t.itemCount++;
-        t.itStart[i] = s;
-        t.itEnd[i] = e;
-        t.itY[i] = y;
-        t.itKind[i] = static_cast<uint8_t>(kind);
-        t.itLink[i] = link;
-        t.itPerson[i] = static_cast<uint8_t>(person);
+        const int i = varn_test::AppendItem(s, e, y, kind, link, person);
         t.itLine1[i] = u"Sopralluogo cantiere n. " + std::u16string(1, char16_t(u'A' + i % 26)) + u" con il committente";
         t.itLine2[i] = u"portare planimetrie e campioni";
         t.itLine3[i] = u"terza riga di descrizione";

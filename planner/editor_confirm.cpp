@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "planner/app.h"
+#include "planner/editor_dialog.h"
 #include "planner/editor_grid.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
@@ -124,11 +125,8 @@ void ConfirmEditor() {
     }
 
     LayoutBars();
-    app.dialogOpen = 0;
-    editor.newItemMode = 0;
-    editor.concludeMode = 0;
+    CloseDialog();
     editor.personRowShown = 0;
-    editor.editExisting = 0;
     editor.linkFrom = -1;
     store::SaveSheet();
     platform::FlushMouse();

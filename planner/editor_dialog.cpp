@@ -265,11 +265,15 @@ void EditorClick() {
     if (In(x, 221, 779) && In(y, 341, 379)) edText.focus = 2;
 }
 
-void CancelEditor() {
+void CloseDialog() {
     app.dialogOpen = 0;
     editor.newItemMode = 0;
     editor.concludeMode = 0;
     editor.editExisting = 0;
+}
+
+void CancelEditor() {
+    CloseDialog();
     PostponePhoneImport();
     platform::PlaySound(assets.sndCancel);
     editor.shortDays = 0;

@@ -21,5 +21,8 @@ void ToggleNote();
 void ToggleMaterial();
 // Closes the dialog without touching the item tables.
 void CancelEditor();
+// Ends the dialog's modes: no dialog, no new item, no conclusion, no edit.
+// What the dialog holds beyond that stays for the next one.
+void CloseDialog();
 
 }  // namespace planner

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "sheet_items.h"
 #include "planner/app.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
@@ -116,13 +117,7 @@ protected:
     int Add(int32_t start, int32_t end, int32_t y, int kind, const std::vector<std::u16string>& lines = {},
             const std::u16string& contact = u"", int person = 0, int32_t link = -1) {
         store::ItemTables& t = *store::items;
-        const int i = t.itemCount++;
-        t.itStart[i] = start;
-        t.itEnd[i] = end;
-        t.itY[i] = y;
-        t.itKind[i] = static_cast<uint8_t>(kind);
-        t.itLink[i] = link;
-        t.itPerson[i] = static_cast<uint8_t>(person);
+        const int i = varn_test::AppendItem(start, end, y, kind, link, person);
         t.itContact[i] = contact;
         std::u16string* out[5] = {&t.itLine1[i], &t.itLine2[i], &t.itLine3[i], &t.itLine4[i], &t.itLine5[i]};
         for (size_t k = 0; k < 5; ++k) *out[k] = k < lines.size() ? lines[k] : u"";

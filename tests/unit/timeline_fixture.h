@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "sheet_items.h"
 #include "solid_pictures.h"
 #include "planner/app.h"
 #include "planner/layout.h"
@@ -114,15 +115,7 @@ protected:
 
     // Appends an item and returns its index.
     int AddItem(int32_t start, int32_t end, int32_t y, int kind, int32_t link = -1, int person = 0) {
-        store::ItemTables& t = *store::items;
-        int i = t.itemCount++;
-        t.itStart[i] = start;
-        t.itEnd[i] = end;
-        t.itY[i] = y;
-        t.itKind[i] = static_cast<uint8_t>(kind);
-        t.itLink[i] = link;
-        t.itPerson[i] = static_cast<uint8_t>(person);
-        return i;
+        return varn_test::AppendItem(start, end, y, kind, link, person);
     }
 
     // Puts a slot into the visible-bar table by hand.

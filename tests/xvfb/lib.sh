@@ -25,6 +25,15 @@ start_xvfb() {
   fail "no X server could be started"
 }
 
+# start_varn BUILD HOME: starts the program in the background with HOME/share
+# as the user's data folder and HOME/prog as its own folder (both made when
+# missing); its pid is left in $app.
+start_varn() {
+  mkdir -p "$2/share" "$2/prog"
+  (cd "$2/prog" && XDG_DATA_HOME="$2/share" exec "$1/varn") &
+  app=$!
+}
+
 # close_window BUILD WINDOW: the close request a window manager would send.
 close_window() { "$1/tests/wm_close" "$2"; }
 

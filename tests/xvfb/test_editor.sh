@@ -8,11 +8,8 @@ work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
-mkdir -p "$work/share" "$work/prog"
-export XDG_DATA_HOME="$work/share"
 data="$work/share/Varn-data"
-(cd "$work/prog" && exec "$build/varn") &
-app=$!
+start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear"
 sleep 0.7
 

@@ -21,9 +21,7 @@ printf 'prova||||\r\n' >"$data/datat11.sch"
 printf '%d|%d|300|2|-1|0|\r\n' "$T" $((T + 1)) >"$data/data12.sch"
 printf 'secondo||||\r\n' >"$data/datat12.sch"
 
-export XDG_DATA_HOME="$work/share" SDL_AUDIODRIVER=dummy
-(cd "$work/prog" && exec "$build/varn") &
-app=$!
+start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear"
 sleep 0.5
 # Without a window manager the keys go to the window under the pointer.

@@ -8,10 +8,7 @@ start_xvfb
 
 
 # An empty data folder.
-mkdir -p "$work/share" "$work/prog"
-export XDG_DATA_HOME="$work/share"
-(cd "$work/prog" && exec "$build/varn") &
-app=$!
+start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear"
 sleep 0.5
 screenshot "$win" "$work/shot.png"
@@ -32,8 +29,7 @@ data="$work/share/Varn-data"
 printf '1|1|1|1|-1|0|\r\n2|2|2|1|-1|0|\r\n3|3|3|1|-1|0|\r\n4|4|4|1|-1|0|\r\n5|5|5|1|-1|0|\r\n' >"$data/data11.sch"
 printf 'a||||\r\nb||||\r\nc||||\r\nd||||\r\n' >"$data/datat11.sch"
 sum_before=$(cat "$data/data11.sch" "$data/datat11.sch" | md5sum)
-(cd "$work/prog" && exec "$build/varn") &
-app=$!
+start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear for the damaged pair"
 sleep 0.7
 screenshot "$win" "$work/error.png"

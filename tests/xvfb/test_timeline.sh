@@ -44,9 +44,7 @@ add_item() {
 # for the header bar to show HEADER_RGB, leaves the screenshot in
 # $work/NAME.png and the window id in $win, and the program's pid in $app.
 shoot() {
-  export XDG_DATA_HOME="$work/$1/share"
-  (cd "$work/$1/prog" && exec "$build/varn") &
-  app=$!
+  start_varn "$build" "$work/$1"
   win=$(wait_window 'Varn!') || fail "$1: the window did not appear"
   local i
   for i in $(seq 50); do
