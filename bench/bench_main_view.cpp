@@ -6,6 +6,8 @@
 #include <string>
 
 #include "planner/app.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "planner/layout.h"
 #include "planner/main_view.h"
 #include "planner/palette.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/editor_grid.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"

@@ -7,15 +7,14 @@
 #include "planner/navigation.h"
 #include "planner/palette.h"
 #include "planner/phone_code.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "store/days.h"
 #include "store/items.h"
 #include "store/sheet.h"
 #include "store/texts.h"
 
 namespace planner {
-
-AppState app;
-Assets assets;
 
 namespace {
 
@@ -74,18 +73,6 @@ void ReadMarkerFiles() {
 }
 
 }  // namespace
-
-void OpenMainWindow() {
-    platform::OpenWindow(app.screenW, app.screenH, app.title);
-    if (platform::WindowWidth() < app.screenW) {
-        // The desktop cannot hold it: the smallest size, marker files kept.
-        app.screenW = 1200;
-        app.screenH = 720;
-        platform::OpenWindow(app.screenW, app.screenH, app.title);
-    }
-    app.colsW = app.screenW / 100;
-    app.rowsH = app.screenH / 48;
-}
 
 void StartUp() {
     platform::RegisterEmbeddedResources();

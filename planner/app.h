@@ -1,52 +1,8 @@
-// The life of the process: start-up, the frame loop and shut-down, with the
-// window and view state, and the fonts, pictures and sounds made at start-up.
+// The life of the process: start-up, the frame loop and shut-down. This room
+// stands on top of the others and calls them; none of them includes it.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
-#include "platform/platform.h"
-
 namespace planner {
-
-constexpr const char16_t* kBuildNo = u"341";
-
-// Window and view state, as start-up leaves it.
-struct AppState {
-    int screenW = 1200, screenH = 720;
-    int bigSize = -1, midSize = -1;  // the two size rows of the settings panel
-    int daysBefore = 6;              // day columns left of the reference column
-    int colsW = 12;                  // day columns drawn
-    int rowsH = 15;                  // grid row lines drawn
-    int alignSign = 1;               // -1: texts of delay bars left-aligned
-    uint8_t lightTheme = 0;
-    int androidSync = -1;            // 1: import every 60 s
-    int64_t syncDue = 0;             // time of the next phone import
-    int frameDelay = 30;             // milliseconds slept per loop turn
-    int wheelBase = 0;               // reference of the mouse wheel
-    int viewDay = 0;                 // reference day of the view
-    uint8_t dirty = 1;               // redraw the main view on this turn
-    uint8_t dialogOpen = 0;          // the editor dialog is open
-    int frameMouseX = 0, frameMouseY = 0;  // the mouse, read once a turn
-    std::u16string title;            // the window caption
-};
-extern AppState app;
-
-// What start-up loads from the embedded resources.
-struct Assets {
-    platform::Font* fontDual11 = nullptr;
-    platform::Font* fontMono20 = nullptr;
-    platform::Font* fontDual14 = nullptr;
-    platform::Sound* sndClick = nullptr;
-    platform::Sound* sndSave = nullptr;
-    platform::Sound* sndCancel = nullptr;
-    std::unique_ptr<platform::Image> imgBtnInsert, imgBtnCancel, imgBtnConfirm, imgUp, imgDown, imgBtnDone,
-        imgBtnEdit, imgBtnLink, imgSettings, imgBtnPaste, imgBtnMove, imgMoveCursor, imgHome, imgBtnCopy, imgBye,
-        imgArrow, imgExample, imgDelay, imgLast, imgSmart;
-    std::unique_ptr<platform::Image> imgPerson[11];
-};
-extern Assets assets;
 
 // The whole life of the process; returns the exit status.
 int AppMain();
@@ -55,9 +11,5 @@ void MainLoop();
 bool ShutDown();  // false when the last save failed
 // One turn of the loop (without reading the close request); tests drive it.
 void LoopTurn();
-
-// Opens the window at screenW x screenH with the title; falls back to
-// 1200 x 720 when the desktop cannot hold it. Sets colsW and rowsH.
-void OpenMainWindow();
 
 }  // namespace planner

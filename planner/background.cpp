@@ -1,7 +1,7 @@
 // The timeline's background, its overlays and the move picture.
 #include "planner/background.h"
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/palette.h"
 #include "planner/view.h"
 #include "platform/platform.h"

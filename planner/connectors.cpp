@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/layout.h"
 #include "planner/palette.h"
 #include "planner/view.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/editor_dialog.h"
 #include "planner/editor_grid.h"
 #include "planner/editor_state.h"

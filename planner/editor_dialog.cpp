@@ -1,7 +1,7 @@
 // The editor dialog: its drawing, its widgets and cancel.
 #include "planner/editor_dialog.h"
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/editor_confirm.h"
 #include "planner/editor_grid.h"
 #include "planner/editor_state.h"

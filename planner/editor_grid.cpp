@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
 #include "planner/menu.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/view.h"
 #include "store/days.h"
 #include "store/items.h"

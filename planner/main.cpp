@@ -2,9 +2,15 @@
 #include <cstdio>
 
 #include "planner/app.h"
+#include "planner/hosts.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main() {
+#ifdef VARN_LOOPBACK_PORT
+    // The build the real-window tests start: both hosts on this machine.
+    planner::hosts.webHost = planner::hosts.syncHost = "127.0.0.1";
+    planner::hosts.port = VARN_LOOPBACK_PORT;
+#endif
     auto backend = platform::sdl::MakeSdlBackend();
     if (!backend) {
         std::fprintf(stderr, "varn: no window can be opened here (no display?)\n");

@@ -1,7 +1,7 @@
 // The drawing half of a main-view turn.
 #include "planner/main_view.h"
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/background.h"
 #include "planner/bars.h"
 #include "planner/menu.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "planner/actions.h"
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
 #include "planner/navigation.h"

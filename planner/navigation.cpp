@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/layout.h"
 #include "planner/menu.h"
 #include "planner/phone_code.h"

@@ -1,7 +1,7 @@
 // Theme palette, slot colours and the bevelled bar.
 #include "planner/palette.h"
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "planner/layout.h"
 #include "planner/view.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #include "planner/phone_code.h"
 
-#include "planner/app.h"
+#include "planner/state.h"
 #include "platform/platform.h"
 
 namespace planner {

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "planner/app.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "platform/headless/headless.h"
 
 namespace varn_test {

@@ -13,6 +13,8 @@
 #include "solid_pictures.h"
 #include "planner/actions.h"
 #include "planner/app.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
 #include "planner/menu.h"

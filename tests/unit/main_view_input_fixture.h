@@ -13,6 +13,8 @@
 #include "app_fixture.h"
 #include "sheet_items.h"
 #include "planner/app.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "planner/editor_state.h"
 #include "planner/layout.h"
 #include "planner/menu.h"

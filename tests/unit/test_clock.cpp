@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "planner/app.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "planner/phone_code.h"
 #include "platform/headless/headless.h"
 

@@ -14,6 +14,8 @@
 #include "sheet_items.h"
 #include "solid_pictures.h"
 #include "planner/app.h"
+#include "planner/state.h"
+#include "planner/window.h"
 #include "planner/layout.h"
 #include "planner/palette.h"
 #include "planner/view.h"

@@ -63,3 +63,22 @@ pixel() {
 size() { identify -format '%wx%h' "$1"; }
 
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
+
+# start_http SOURCE ROOT: the tests' HTTP server on 127.0.0.1 at the port the
+# loopback build of the program connects to, serving the files under ROOT.
+start_http() {
+  mkdir -p "$2"
+  rm -f "$2/port"
+  python3 "$1/tests/server/http_server.py" --root "$2" --port "${VARN_LOOPBACK_PORT:?}" \
+    --port-file "$2/port" --lifetime 280 &
+  HTTP_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$2/port" ] && return 0
+    kill -0 "$HTTP_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "the test HTTP server could not listen on port $VARN_LOOPBACK_PORT"
+}
+
+stop_http() { [ -n "${HTTP_PID:-}" ] && kill "$HTTP_PID" 2>/dev/null || true; }

@@ -1,0 +1,8 @@
+#include "planner/state.h"
+
+namespace planner {
+
+AppState app;
+Assets assets;
+
+}  // namespace planner

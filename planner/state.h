@@ -1,0 +1,52 @@
+// The state every room of the planner shares: the window and view settings,
+// and the fonts, pictures and sounds that start-up makes. It sits beneath
+// every other planner header; a test starts afresh with app = AppState{}.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace planner {
+
+constexpr const char16_t* kBuildNo = u"341";
+
+// Window and view state, as start-up leaves it.
+struct AppState {
+    int screenW = 1200, screenH = 720;
+    int bigSize = -1, midSize = -1;  // the two size rows of the settings panel
+    int daysBefore = 6;              // day columns left of the reference column
+    int colsW = 12;                  // day columns drawn
+    int rowsH = 15;                  // grid row lines drawn
+    int alignSign = 1;               // -1: texts of delay bars left-aligned
+    uint8_t lightTheme = 0;
+    int androidSync = -1;            // 1: import every 60 s
+    int64_t syncDue = 0;             // time of the next phone import
+    int frameDelay = 30;             // milliseconds slept per loop turn
+    int wheelBase = 0;               // reference of the mouse wheel
+    int viewDay = 0;                 // reference day of the view
+    uint8_t dirty = 1;               // redraw the main view on this turn
+    uint8_t dialogOpen = 0;          // the editor dialog is open
+    int frameMouseX = 0, frameMouseY = 0;  // the mouse, read once a turn
+    std::u16string title;            // the window caption
+};
+extern AppState app;
+
+// What start-up loads from the embedded resources.
+struct Assets {
+    platform::Font* fontDual11 = nullptr;
+    platform::Font* fontMono20 = nullptr;
+    platform::Font* fontDual14 = nullptr;
+    platform::Sound* sndClick = nullptr;
+    platform::Sound* sndSave = nullptr;
+    platform::Sound* sndCancel = nullptr;
+    std::unique_ptr<platform::Image> imgBtnInsert, imgBtnCancel, imgBtnConfirm, imgUp, imgDown, imgBtnDone,
+        imgBtnEdit, imgBtnLink, imgSettings, imgBtnPaste, imgBtnMove, imgMoveCursor, imgHome, imgBtnCopy, imgBye,
+        imgArrow, imgExample, imgDelay, imgLast, imgSmart;
+    std::unique_ptr<platform::Image> imgPerson[11];
+};
+extern Assets assets;
+
+}  // namespace planner

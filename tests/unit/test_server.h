@@ -1,0 +1,101 @@
+// The tests' own HTTP server (tests/server/http_server.py) on 127.0.0.1, in a
+// process of its own with a folder of files to serve: a test puts files and
+// modes there and reads back the request lines it received.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace varn_test {
+
+class TestHttpServer {
+public:
+    TestHttpServer() {
+        char tmpl[] = "/tmp/varn-http-XXXXXX";
+        root_ = mkdtemp(tmpl);
+        const std::string script = std::string(VARN_SOURCE_DIR) + "/tests/server/http_server.py";
+        const std::string portFile = root_ + "/port";
+        std::vector<std::string> args = {"python3", script, "--root", root_, "--port-file", portFile,
+                                         "--lifetime", "300"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "python3", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            std::ifstream f(portFile);
+            if (f >> port_) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~TestHttpServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::filesystem::remove_all(root_);
+    }
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    bool Ok() const { return port_ > 0; }
+    int Port() const { return port_; }
+    const std::string& Root() const { return root_; }
+
+    // Serves body at path ("/a/b.txt").
+    void Put(const std::string& path, const std::string& body) {
+        std::filesystem::path p = root_ + path;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << body;
+    }
+    void Remove(const std::string& path) {
+        std::filesystem::remove(root_ + path);
+        std::filesystem::remove(root_ + path + ".mode");
+    }
+    // "silent", "slow MS", "huge BYTES", "cut" or "close"; "" for normal.
+    void SetMode(const std::string& path, const std::string& mode) {
+        std::filesystem::path p = root_ + path + ".mode";
+        std::filesystem::create_directories(p.parent_path());
+        if (mode.empty()) std::filesystem::remove(p);
+        else std::ofstream(p, std::ios::trunc) << mode;
+    }
+    // The request lines received so far, in order ("GET /x HTTP/1.0").
+    std::vector<std::string> Requests() const {
+        std::vector<std::string> lines;
+        std::ifstream f(root_ + "/requests.log", std::ios::binary);
+        for (std::string l; std::getline(f, l);) lines.push_back(l);
+        return lines;
+    }
+    // The whole last request, bytes as sent.
+    std::string LastRequest() const {
+        std::ifstream f(root_ + "/last_request.bin", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    void ClearRequests() { std::filesystem::remove(root_ + "/requests.log"); }
+
+private:
+    std::string root_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens: connections to it are refused.
+inline int RefusedPort() {
+    return 1;  // below 1024 and never served on a test machine
+}
+
+}  // namespace varn_test

@@ -1,0 +1,61 @@
+// The tests' HTTP server itself, through the program's HTTP client: files,
+// a missing path, and the misbehaving modes the network tests rely on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/platform.h"
+#include "test_server.h"
+
+namespace {
+
+using varn_test::TestHttpServer;
+
+std::string Body(platform::Stream& s) {
+    std::string out;
+    for (int b; (b = s.ReadByte()) >= 0;) out.push_back(static_cast<char>(b));
+    return out;
+}
+
+TEST(TestServer, ServesFilesLogsRequestsAndAnswersMissingPathsWithAPage) {
+    TestHttpServer srv;
+    ASSERT_TRUE(srv.Ok());
+    srv.Put("/a/one.txt", "hello\r\nworld\n");
+    auto s = platform::HttpGet("127.0.0.1", srv.Port(), "/a/one.txt");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Body(*s), "hello\r\nworld\n");
+    s = platform::HttpGet("127.0.0.1", srv.Port(), "/nothing");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ReadLine(), u"<html><body><h1>404 Not Found</h1></body></html>");
+    EXPECT_EQ(srv.Requests(), (std::vector<std::string>{"GET /a/one.txt HTTP/1.0", "GET /nothing HTTP/1.0"}));
+    EXPECT_EQ(srv.LastRequest(), "GET /nothing HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+TEST(TestServer, MisbehavesOnRequest) {
+    TestHttpServer srv;
+    ASSERT_TRUE(srv.Ok());
+    srv.Put("/cut", "0123456789\nabcdefghij\n");
+    srv.SetMode("/cut", "cut");
+    auto s = platform::HttpGet("127.0.0.1", srv.Port(), "/cut");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Body(*s), "0123456789\n");
+
+    srv.SetMode("/huge", "huge 1000000");
+    s = platform::HttpGet("127.0.0.1", srv.Port(), "/huge");
+    ASSERT_TRUE(s);
+    EXPECT_LE(Body(*s).size(), platform::HttpLimits{}.maxBytes);
+
+    srv.SetMode("/silent", "silent");
+    platform::HttpLimits quick;
+    quick.ioMs = 200;
+    const auto t0 = std::chrono::steady_clock::now();
+    s = platform::HttpGet("127.0.0.1", srv.Port(), "/silent", quick);
+    if (s) {
+        EXPECT_EQ(Body(*s), "");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+
+    EXPECT_FALSE(platform::HttpGet("127.0.0.1", varn_test::RefusedPort(), "/x"));
+}
+
+}  // namespace
