@@ -60,7 +60,7 @@ void Edit(int p) {
     editor.edContact = it.itContact[p];
     // A phone item's person value (50 and more) goes to the dialog as it is.
     editor.edPerson = it.itPerson[p];
-    editor.edDays = it.itEnd[p] - it.itStart[p] + 1;
+    editor.edDays = int64_t{it.itEnd[p]} - it.itStart[p] + 1;
     editor.edKind = it.itKind[p];
     EditorFromItem();
 }

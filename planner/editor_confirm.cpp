@@ -63,7 +63,7 @@ void ConfirmEditor() {
     for (std::u16string& l : lines) std::replace(l.begin(), l.end(), u'|', u'_');
 
     if (editor.editExisting == 1) {
-        it.itEnd[P] = it.itStart[P] + editor.edDays - 1;
+        it.itEnd[P] = ClampDay(it.itStart[P] + editor.edDays - 1);
         it.itKind[P] = editor.edKind;
         StoreLines(P, lines);
         it.itPerson[P] = editor.edPerson;
@@ -75,7 +75,7 @@ void ConfirmEditor() {
             const int N = it.itemCount;
             it.itStart[N] = it.itEnd[P] + 1;
             // A delay period lasts at least one day.
-            it.itEnd[N] = std::max(T - editor.edDays, it.itStart[N]);
+            it.itEnd[N] = std::max(ClampDay(T - editor.edDays), it.itStart[N]);
             it.itY[N] = it.itY[P];
             it.itKind[N] = K == store::kDelayActivity ? store::kDelayPeriodActivity : store::kDelayPeriodMaterial;
             it.itPerson[N] = editor.edPerson;
@@ -100,21 +100,28 @@ void ConfirmEditor() {
         if (editor.linkFrom >= 0) {
             link = editor.linkFrom;
             view.lastChangedUntil = platform::Millisecs() + 10000;
-            const int32_t E = it.itEnd[editor.linkFrom];
+            const int64_t E = it.itEnd[editor.linkFrom];
             // A predecessor ending five to seven days ahead is followed from
             // its end, the view stepping there; any other starts today.
             if (E > T + 4 && E <= T + 7) {
-                start = E;
+                start = static_cast<int32_t>(E);
                 nav.scrollAhead = 5;
             } else {
                 start = T;
             }
-            if (start - E > 10) nav.scrollToGo = start - E;
+            // The view scrolls from where the predecessor's bar ends, its
+            // last day as the timeline shows it: a file can give an item an
+            // end before its start, and an end billions of days back would
+            // scroll for ever.
+            int32_t first, last;
+            ItemDays(editor.linkFrom, first, last);
+            const int64_t back = int64_t{start} - last;
+            if (back > 10) nav.scrollToGo = static_cast<int>(std::min<int64_t>(back, INT32_MAX));
             y = static_cast<int32_t>(static_cast<float>(menu.menuY) + rowUnit * 0.8333333f);
             if (y > app.screenH - rowUnit) y = app.screenH - 2 * rowUnit;
         }
         it.itStart[N] = start;
-        it.itEnd[N] = start + editor.edDays - 1;
+        it.itEnd[N] = ClampDay(start + editor.edDays - 1);
         it.itY[N] = y;
         it.itContact[N] = editor.edContact;
         it.itPerson[N] = editor.edPerson;

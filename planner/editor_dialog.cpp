@@ -171,7 +171,7 @@ void DrawEditorDialog() {
             // An edited item shows its own days.
             const int32_t S = editor.editExisting == 1 ? store::items->itStart[bars.barItem[menu.selSlot]]
                                                        : editor.edStartDay;
-            cv.Text(DateText(S + editor.edDays - 1), 376, 416);
+            cv.Text(DateText(ClampDay(S + editor.edDays - 1)), 376, 416);
             cv.Text(store::langText[25], 220, 407);
             cv.Text(store::langText[26], 220, 421);
             cv.SetColour(150, 150, 150);

@@ -82,6 +82,8 @@ int& Cell(int c, int r) { return edText.editGrid[c][r]; }
 
 bool Printable(int code) { return code >= 32 && code <= 254; }
 bool TextCell(int code) { return code > 31; }
+bool HighSurrogate(int code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool LowSurrogate(int code) { return code >= 0xDC00 && code <= 0xDFFF; }
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -218,7 +220,18 @@ void EditorPlaceCursor() {
     while (edText.curRow > 0 && Line(edText.curRow)->empty() && Line(edText.curRow - 1)->empty()) --edText.curRow;
 }
 
-void EditorTakeChar() { edText.lastChar = static_cast<uint8_t>(platform::GetChar() & 0xFF); }
+void EditorTakeChar() {
+    int code = platform::GetChar();
+    // A character above U+FFFF comes as a surrogate pair, which no cell can
+    // hold: it is dropped whole rather than typed as the low bits of its
+    // halves. A half without its partner is dropped too.
+    if (HighSurrogate(code)) {
+        code = platform::GetChar();
+        if (LowSurrogate(code)) code = 0;
+    }
+    if (HighSurrogate(code) || LowSurrogate(code)) code = 0;
+    edText.lastChar = static_cast<uint8_t>(code & 0xFF);
+}
 
 void EditorContactKeys() {
     const int ch = edText.lastChar;

@@ -25,7 +25,8 @@ void EditorCopy();
 // A left click with the grid focused: the cursor to the clicked cell by
 // the column rule and the empty-line climb.
 void EditorPlaceCursor();
-// lastChar from the typed-character queue (low 8 bits, 0 when none).
+// lastChar from the typed-character queue (low 8 bits, 0 when none); a
+// character above U+FFFF (a surrogate pair) is taken whole and dropped.
 void EditorTakeChar();
 // The contact line's typing by lastChar.
 void EditorContactKeys();

@@ -22,7 +22,7 @@ struct EditorState {
     int32_t linkFrom = 0;      // item the new item follows, -1 none
     int shortDays = 0;         // quick values 1, 2, 3, floor 0, delay labels
     int noDaysField = 0;       // duration widgets, dates and contact label hidden; set each frame
-    int32_t edDays = 0;        // the duration shown in the counter
+    int64_t edDays = 0;        // the duration shown in the counter; wide enough for any item's days
     int32_t edStartDay = 0;    // start day of a new item
     uint8_t edKind = 0;        // 1 activity, 2 note, 3 material
     uint8_t edPerson = 0;      // icon 0..10; 50..60 an item from the phone (icon + 50)

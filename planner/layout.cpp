@@ -41,6 +41,10 @@ bool Unseen(const Slot& s) {
 
 }  // namespace
 
+int32_t ClampDay(int64_t day) {
+    return static_cast<int32_t>(std::clamp<int64_t>(day, INT32_MIN, INT32_MAX));
+}
+
 bool ItemInUse(int64_t i) { return i >= 0 && i < store::items->itemCount && i < store::kItemCapacity; }
 
 void ItemDays(int i, int32_t& first, int32_t& last) {

@@ -29,5 +29,8 @@ void LayoutBars();
 void ItemDays(int i, int32_t& first, int32_t& last);
 // Whether item index i names an item in use.
 bool ItemInUse(int64_t i);
+// A day worked out in 64 bits, held to the days an item can store: sums of
+// days from a hand-edited or damaged file must not wrap around.
+int32_t ClampDay(int64_t day);
 
 }  // namespace planner

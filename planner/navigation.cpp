@@ -124,12 +124,19 @@ void LeftClick() {
     RunChosenMenuEntry();
 }
 
-// The end of a drag that changed the item's y: kept on disk at once, so a
-// sheet switch or a crash does not lose what the user just placed.
+// A drag that changed the item's y is kept on disk once it is over, so a
+// sheet switch or a crash does not lose what the user just placed. It is
+// over when its hold has passed with the button up: saving at the release
+// would spend the hold in the save's pause, and a quick second press would
+// start a new drag instead of continuing this one.
 void SaveFinishedDrag() {
     if (!nav.dragMoved) return;
     nav.dragMoved = false;
     store::SaveSheet();
+}
+
+void SaveDragWhenHoldEnds() {
+    if (platform::Millisecs() > view.dragHoldUntil) SaveFinishedDrag();
 }
 
 }  // namespace
@@ -168,9 +175,14 @@ void DropMovedItem() {
     const int m = nav.moveItem;
     store::ItemTables& it = *store::items;
     view.moveMode = 0;
-    const int32_t d = it.itEnd[m] - it.itStart[m];
-    it.itStart[m] = app.frameMouseX / colW + app.viewDay - app.daysBefore;
-    it.itEnd[m] = it.itStart[m] + d;
+    // The item keeps its length and starts on the clicked day. One that a
+    // file gave an end before its start is stored the right way round, and
+    // one too long to fit after that day ends on the last day there is.
+    int32_t first, last;
+    ItemDays(m, first, last);
+    const int64_t d = int64_t{last} - first;
+    it.itStart[m] = ClampDay(app.frameMouseX / colW + int64_t{app.viewDay} - app.daysBefore);
+    it.itEnd[m] = ClampDay(it.itStart[m] + d);
     it.itY[m] = app.frameMouseY - rowUnit / 2;
     platform::PlaySound(assets.sndSave);
     store::SaveSheet();
@@ -208,7 +220,7 @@ void HandleMainViewInput() {
     if (platform::KeyHits(platform::kKeyF3) > 0) SwitchSheet(3);
     if (platform::MouseHits(platform::kMouseLeft) > 0) LeftClick();
     if (platform::MouseDown(platform::kMouseLeft)) DragBar();
-    else SaveFinishedDrag();
+    else SaveDragWhenHoldEnds();
     if (platform::MouseHits(platform::kMouseRight) > 0) OpenMenu();
 }
 

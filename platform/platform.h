@@ -246,6 +246,6 @@ std::unique_ptr<Stream> HttpGet(const std::string& host, int port, const std::st
 // ------------------------------------------------------------------- text
 std::u16string FromAscii(const std::string& s);  // one byte a character
 std::string ToUtf8(const std::u16string& s);
-std::u16string FromUtf8(const std::string& s);  // 1-3 byte sequences; others become '?'
+std::u16string FromUtf8(const std::string& s);  // UTF-16, pairs above U+FFFF; what is not UTF-8 becomes '?'
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Conversions between the program's 16-bit text and bytes: one byte a
-// character for files and HTTP bodies, UTF-8 for the clipboard and the
-// phone records.
+// character for files and HTTP bodies, UTF-8 for the clipboard, typed text
+// and the window title.
 #include <string>
 
 #include "platform/platform.h"
@@ -86,11 +86,16 @@ std::u16string FromUtf8(const std::string& s) {
         }
         const bool whole = j == i + len;
         i = j;
-        const uint32_t least = len == 2 ? 0x80 : 0x800;
-        // 16-bit text holds neither characters above U+FFFF nor encoded
-        // surrogates; overlong forms are not UTF-8.
-        if (!whole || len == 4 || c < least || (c >= 0xD800 && c <= 0xDFFF)) {
+        const uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+        // Overlong forms, encoded surrogates and codes beyond U+10FFFF are
+        // not UTF-8.
+        if (!whole || c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
             out += u'?';
+        } else if (c >= 0x10000) {
+            // Above U+FFFF: a surrogate pair, which whoever keeps only
+            // 16-bit characters can tell from any character and drop.
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
             out += static_cast<char16_t>(c);
         }

@@ -1,7 +1,9 @@
 // The menu actions chosen through the real menu: the dialog state each of
 // insert, edit, conclude and link leaves for the editor, move mode, and the
-// text copy puts on the clipboard.
+// text copy puts on the clipboard; and edit, move and link carried through
+// on items whose days lie at the ends of the Int range.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -336,5 +338,131 @@ TEST_F(ActionTest, EveryActionClosesTheMenuBeforeItActs) {
     EXPECT_FALSE(planner::MenuOpen());
     EXPECT_EQ(Entries(), (std::vector<int>{0, 0, 0, 0}));
 }
+
+// ------------------------------------------- days at the ends of the range
+
+constexpr int32_t kFirstDay = INT32_MIN;
+constexpr int32_t kLastDay = INT32_MAX;
+
+// A sheet file, hand-edited or damaged, that holds one note of the days
+// given, loaded by F1.
+class FarDays : public ActionTest {
+protected:
+    void StartWithNote(int32_t start, int32_t end) {
+        Start();
+        LoadNote(start, end);
+    }
+    void LoadNote(int32_t start, int32_t end) {
+        WriteSheet(1, DataLine(start, end, 200, store::kNote), "far||||\r\n");
+        Tap(platform::kKeyF1);
+        ASSERT_EQ(store::items->itemCount, 1);
+        ASSERT_EQ(store::items->itStart[0], start);
+        ASSERT_EQ(store::items->itEnd[0], end);
+    }
+    // A dialog click once its hold-off has passed.
+    void DialogClick(int x, int y) {
+        b.Advance(301);
+        LeftClick(x, y);
+    }
+    void Confirm() { DialogClick(700, 425); }
+};
+
+struct FarEditCase {
+    const char* name;
+    int32_t start, end;
+    int ups;  // clicks on the up arrow
+    int64_t days;  // the duration the dialog opens with
+    int32_t endAfter;
+};
+
+class FarEdit : public FarDays, public ::testing::WithParamInterface<FarEditCase> {};
+
+TEST_P(FarEdit, OpensWithTheWholeLengthAndStoresAnEndThatFits) {
+    const FarEditCase& c = GetParam();
+    StartWithNote(c.start, c.end);
+    Choose(ColumnX(T) + 30, 210, 0);
+    ASSERT_EQ(app.dialogOpen, 1);
+    EXPECT_EQ(editor.edDays, c.days);
+    for (int i = 0; i < c.ups; ++i) DialogClick(340, 395);
+    EXPECT_EQ(editor.edDays, c.days + c.ups);
+    Confirm();
+    ASSERT_EQ(app.dialogOpen, 0);
+    EXPECT_EQ(store::items->itStart[0], c.start);
+    EXPECT_EQ(store::items->itEnd[0], c.endAfter);
+    EXPECT_EQ(DataFile(1), DataLine(c.start, c.endAfter, 200, store::kNote));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FarEdit,
+    ::testing::Values(FarEditCase{"wholeRange", kFirstDay, kLastDay, 0, int64_t{1} << 32, kLastDay},
+                      FarEditCase{"wholeRangeReversed", kLastDay, kFirstDay, 0, 2 - (int64_t{1} << 32), kFirstDay},
+                      FarEditCase{"wholeRangeOneDayLonger", kFirstDay, kLastDay, 1, int64_t{1} << 32, kLastDay},
+                      FarEditCase{"toTheLastDayOneDayLonger", -5, kLastDay, 1, int64_t{kLastDay} + 6, kLastDay}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FarMoveCase {
+    const char* name;
+    int32_t start, end;
+};
+
+class FarMove : public FarDays, public ::testing::WithParamInterface<FarMoveCase> {};
+
+TEST_P(FarMove, StartsOnTheClickedDayAndEndsOnTheLastDayThereIs) {
+    const FarMoveCase& c = GetParam();
+    StartWithNote(c.start, c.end);
+    Choose(ColumnX(T) + 30, 210, 2);
+    ASSERT_EQ(view.moveMode, 1);
+    LeftClick(ColumnX(T + 2) + 10, 325);
+    EXPECT_EQ(store::items->itStart[0], T + 2);
+    EXPECT_EQ(store::items->itEnd[0], kLastDay);
+    EXPECT_EQ(DataFile(1), DataLine(T + 2, kLastDay, 300, store::kNote));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FarMove,
+                         ::testing::Values(FarMoveCase{"wholeRange", kFirstDay, kLastDay},
+                                           FarMoveCase{"wholeRangeReversed", kLastDay, kFirstDay},
+                                           FarMoveCase{"fromDayZero", 0, kLastDay}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FarDays, AMovedItemWhoseEndLayBeforeItsStartIsStoredTheRightWayRound) {
+    Start();
+    LoadNote(T + 3, T);
+    Choose(ColumnX(T) + 30, 210, 2);
+    ASSERT_EQ(view.moveMode, 1);
+    LeftClick(ColumnX(T + 5) + 10, 325);
+    EXPECT_EQ(store::items->itStart[0], T + 5);
+    EXPECT_EQ(store::items->itEnd[0], T + 8);
+}
+
+struct FarLinkCase {
+    const char* name;
+    int32_t start, end;
+};
+
+class FarLink : public FarDays, public ::testing::WithParamInterface<FarLinkCase> {};
+
+TEST_P(FarLink, StartsTheFollowerTodayWithoutAScroll) {
+    const FarLinkCase& c = GetParam();
+    StartWithNote(c.start, c.end);
+    Choose(ColumnX(T) + 30, 210, 1);
+    ASSERT_EQ(app.dialogOpen, 1);
+    EXPECT_EQ(editor.edStartDay, T);
+    Confirm();
+    ASSERT_EQ(app.dialogOpen, 0);
+    const store::ItemTables& it = *store::items;
+    ASSERT_EQ(it.itemCount, 2);
+    EXPECT_EQ(it.itStart[1], T);
+    EXPECT_EQ(it.itEnd[1], T + 1);
+    EXPECT_EQ(it.itLink[1], 0);
+    EXPECT_EQ(planner::nav.scrollToGo, 0);
+    EXPECT_EQ(planner::nav.scrollAhead, 0);
+    EXPECT_EQ(app.viewDay, T);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FarLink,
+                         ::testing::Values(FarLinkCase{"wholeRange", kFirstDay, kLastDay},
+                                           // Its bar ends on the last day; its end field names the first.
+                                           FarLinkCase{"wholeRangeReversed", kLastDay, kFirstDay}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

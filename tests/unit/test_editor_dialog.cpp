@@ -1,7 +1,9 @@
 // The editor dialog on the real loop: its three looks at exact pixels, the
 // light width and the kind stripe, the person row and icon, every widget's
 // click bounds, the duration floors, the kind toggles, the hold-offs, the
-// focus and typing, the popup, and cancel.
+// focus and typing, the popup, characters above U+FFFF typed and pasted,
+// and cancel.
+#include <string>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -544,6 +546,67 @@ TEST_F(DialogTest, TypingGoesWhereTheFocusIs) {
     b.TypeChar('z');
     Turn();
     EXPECT_EQ(edText.edLine1, u"abz");
+}
+
+// ---- characters above U+FFFF, as the system hands them over in UTF-8
+
+struct WideCase {
+    const char* name;
+    std::string utf8;      // what the system types or puts on the clipboard
+    std::u16string kept;   // what the grid and the contact take of it
+};
+
+class DialogWideCharacters : public DialogTest, public ::testing::WithParamInterface<WideCase> {
+protected:
+    // Each 16-bit code of the text, queued as the window's text input queues it.
+    void TypeUtf8(const std::string& s) {
+        for (char16_t ch : platform::FromUtf8(s)) b.TypeChar(ch);
+    }
+    void TurnsUntilTyped() {
+        for (int i = 0; i < 12; ++i) Turn();
+    }
+};
+
+TEST_P(DialogWideCharacters, AreDroppedWhenTyped) {
+    const WideCase& c = GetParam();
+    OpenInsert();
+    TypeUtf8(c.utf8);
+    TurnsUntilTyped();
+    EXPECT_EQ(Row(0), c.kept);
+    PastHold();
+    ClickTurn(300, 360);  // the contact box
+    ASSERT_EQ(edText.focus, 2);
+    TypeUtf8(c.utf8);
+    TurnsUntilTyped();
+    EXPECT_EQ(editor.edContact, c.kept);
+}
+
+TEST_P(DialogWideCharacters, AreDroppedWhenPasted) {
+    const WideCase& c = GetParam();
+    OpenInsert();
+    Turn();
+    PastHold();
+    b.clipboard = platform::FromUtf8(c.utf8 + "\r\n" + c.utf8);
+    ClickTurn(300, 200, platform::kMouseRight);
+    ASSERT_EQ(edText.pastePopup, 1);
+    ClickTurn(350, 200);
+    EXPECT_EQ(Row(0), c.kept);
+    EXPECT_EQ(Row(1), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, DialogWideCharacters,
+    ::testing::Values(WideCase{"emojiBetweenLetters", "a\xF0\x9F\x98\x80" "b", u"ab"},
+                      WideCase{"twoEmojiFirst", "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89" "xy", u"xy"},
+                      WideCase{"emojiLast", "caff\xC3\xA8\xF0\x9F\x8D\xB5", u"caff\u00e8"},
+                      WideCase{"highestCharacter", "1\xF4\x8F\xBF\xBF" "2", u"12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, HalfASurrogatePairTypedIsDroppedAndTheNextCharacterKept) {
+    OpenInsert();
+    for (int code : {0xD83D, int{'a'}, 0xDE00, int{'b'}, 0xD83D, 0xD83D, 0xDE00, int{'c'}}) b.TypeChar(code);
+    for (int i = 0; i < 12; ++i) Turn();
+    EXPECT_EQ(Row(0), u"abc");
 }
 
 TEST_F(DialogTest, TextLinesCursorAndPopupDrawn) {

@@ -177,13 +177,31 @@ TEST_F(InputTest, AWheelResetStopsADragUntilTheButtonIsPressedAgain) {
     const int64_t resetAt = nav.wheelResetAt;
     while (platform::Millisecs() <= resetAt) Turn();
     Turn();
-    EXPECT_EQ(saves, 1) << "the drag ended there";
     MoveTo(750, 260);
-    EXPECT_EQ(store::items->itY[a], 220);
-    // A new press starts it again, from where the mouse grabs the bar.
+    EXPECT_EQ(store::items->itY[a], 220) << "the drag stopped there";
+    EXPECT_EQ(saves, 0) << "its hold is still running";
+    // A new press within the hold goes on with the same offset.
     b.PressButton(platform::kMouseLeft);
     Handle();
-    EXPECT_EQ(store::items->itY[a], 220);
+    EXPECT_EQ(store::items->itY[a], 250);
+    MoveTo(750, 280);
+    EXPECT_EQ(store::items->itY[a], 270);
+}
+
+TEST_F(InputTest, APressAfterTheHoldOfAStoppedDragGrabsTheBarAnew) {
+    Start();
+    const int a = GrabTodaysActivity();
+    b.Wheel(1);  // the view moves one day: the bar is now at 725..875
+    MoveTo(750, 230);
+    ASSERT_EQ(store::items->itY[a], 220);
+    const int64_t resetAt = nav.wheelResetAt;
+    while (platform::Millisecs() <= resetAt) Turn();
+    Turns(12);  // the hold after the reset passes
+    EXPECT_EQ(saves, 1);
+    b.MoveMouse(750, 260);
+    b.PressButton(platform::kMouseLeft);
+    Handle();
+    EXPECT_EQ(store::items->itY[a], 220) << "grabbed where the mouse is";
     MoveTo(750, 280);
     EXPECT_EQ(store::items->itY[a], 240);
 }
@@ -566,18 +584,52 @@ TEST_F(InputTest, ADragKeepsItsItemWhenTheViewMovesUnderIt) {
     EXPECT_EQ(store::items->itY[hidden], 400);
 }
 
-TEST_F(InputTest, ADragIsSavedWhenTheButtonIsReleased) {
+TEST_F(InputTest, ADragIsSavedOnceWhenItsHoldEnds) {
     Start();
     const int a = GrabTodaysActivity();
     MoveTo(650, 240);
     MoveTo(650, 260);
     EXPECT_EQ(saves, 0) << "nothing is written while the button is held";
     Release();
+    const int64_t holdUntil = view.dragHoldUntil;
+    while (platform::Millisecs() <= holdUntil) {
+        EXPECT_EQ(saves, 0) << "nothing is written during the hold";
+        Turn();
+    }
+    Turn();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 250, store::kActivity));
     Turns(3);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(store::items->itY[a], 250);
+}
+
+TEST_F(InputTest, ASecondPressWithinTheHoldContinuesAMovedDragWithItsOffset) {
+    Start();
+    const int a = GrabTodaysActivity();
+    MoveTo(650, 240);
+    ASSERT_EQ(store::items->itY[a], 230);
+    Release();
+    PressAt(650, 250);
+    EXPECT_EQ(nav.dragDy, 10);
+    EXPECT_EQ(store::items->itY[a], 240);
+    MoveTo(650, 290);
+    EXPECT_EQ(store::items->itY[a], 280);
+    Release();
+    Turns(15);  // well past the hold
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 280, store::kActivity));
+}
+
+TEST_F(InputTest, ADragInItsHoldIsSavedAtTheExit) {
+    Start();
+    GrabTodaysActivity();
+    MoveTo(650, 240);
+    Release();
+    ASSERT_LE(platform::Millisecs(), view.dragHoldUntil);
+    EXPECT_TRUE(planner::ShutDown());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 230, store::kActivity));
 }
 
 TEST_F(InputTest, APressAndReleaseThatMovedNothingSavesNothing) {
@@ -601,6 +653,20 @@ TEST_F(SheetSwitch, ADragSurvivesASwitchToF2AndBack) {
     Tap(platform::kKeyF1);
     ASSERT_EQ(store::items->itemCount, 1);
     EXPECT_EQ(store::items->itY[0], 230);
+}
+
+TEST_F(SheetSwitch, ASwitchInTheHoldSavesTheDragFirstAndOnlyThen) {
+    StartWithSheets();
+    PressAt(650, 210);
+    MoveTo(650, 240);
+    Release();
+    ASSERT_LE(platform::Millisecs(), view.dragHoldUntil);
+    ASSERT_EQ(saves, 0);
+    Tap(platform::kKeyF2);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 230, store::kActivity));
+    Turns(15);
+    EXPECT_EQ(saves, 1) << "the hold that ends on sheet two saves nothing more";
 }
 
 TEST_F(SheetSwitch, ASwitchWhileTheButtonIsHeldSavesTheDragAndEndsIt) {

@@ -1,5 +1,5 @@
-// The text conversions: bytes one a character, UTF-8 both ways, and what
-// becomes of sequences 16-bit text cannot hold or that are not UTF-8.
+// The text conversions: bytes one a character, UTF-8 both ways (surrogate
+// pairs above U+FFFF), and what becomes of sequences that are not UTF-8.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,8 +35,12 @@ TEST(TextFromUtf8, Cases) {
         {"three bytes", "\xE2\x82\xAC", u"\u20AC"},
         {"lowest three-byte", "\xE0\xA0\x80", u"\u0800"},
         {"highest three-byte", "\xEF\xBF\xBF", u"\uFFFF"},
-        {"four bytes", "a\xF0\x9F\x98\x80z", u"a?z"},
-        {"two four-byte", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", u"??"},
+        {"four bytes", "a\xF0\x9F\x98\x80z", u"a\xD83D\xDE00z"},
+        {"lowest four-byte", "\xF0\x90\x80\x80", u"\xD800\xDC00"},
+        {"highest four-byte", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        {"two four-byte", "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89", u"\xD83D\xDE00\xD83C\xDF89"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80" "a", u"?a"},
+        {"lead F5", "\xF5\x80\x80\x80", u"?"},
         {"overlong two-byte", "\xC0\xAF" "x", u"?x"},
         {"overlong C1", "\xC1\xBF", u"?"},
         {"overlong three-byte", "\xE0\x80\xAF", u"?"},
@@ -77,6 +81,16 @@ TEST(TextToUtf8, Cases) {
         {"two highs then a low", u"\xD83D\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(ToUtf8(c.in), c.out) << c.what;
+}
+
+TEST(TextUtf8, CharactersAboveU0FFFFRoundTripAsSurrogatePairs) {
+    for (uint32_t c : {0x10000u, 0x1F600u, 0x1F389u, 0xE0001u, 0x10FFFFu}) {
+        const std::u16string pair = {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                     static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+        const std::string utf8 = ToUtf8(pair);
+        ASSERT_EQ(utf8.size(), 4u) << std::hex << c;
+        EXPECT_EQ(FromUtf8(utf8), pair) << std::hex << c;
+    }
 }
 
 TEST(TextUtf8, EveryCharacterOutsideTheSurrogatesRoundTrips) {
