@@ -591,7 +591,9 @@ TEST_F(InputTest, ADragIsSavedOnceWhenItsHoldEnds) {
     MoveTo(650, 260);
     EXPECT_EQ(saves, 0) << "nothing is written while the button is held";
     Release();
+    EXPECT_EQ(saves, 0) << "nothing is written at the release";
     const int64_t holdUntil = view.dragHoldUntil;
+    ASSERT_LE(platform::Millisecs(), holdUntil);
     while (platform::Millisecs() <= holdUntil) {
         EXPECT_EQ(saves, 0) << "nothing is written during the hold";
         Turn();

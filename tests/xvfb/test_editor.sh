@@ -1,7 +1,8 @@
 # The editor in the real program under Xvfb, from an empty data folder:
 # insert a note with an accented title, edit it, insert and conclude an
-# activity, link a follower to it, paste a text from the X clipboard; the
-# sheet files are read back after each confirmation.
+# activity, link a follower to it, paste a text with emoji from the X
+# clipboard (they are dropped); the sheet files are read back after each
+# confirmation.
 build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
@@ -92,8 +93,10 @@ expect_file "$data/data11.sch" \
   "data11.sch after the link"
 expect_file "$data/datat11.sch" "Caff\\350 pronto ok||||\r\nLavoro||||$note\r\nSeguito||||\r\n" "datat11.sch after the link"
 
-# 5. Paste two lines put on the X clipboard into a new item's grid.
-printf 'Riga uno\r\nRiga d\303\262e' | xclip -selection clipboard
+# 5. Paste two lines put on the X clipboard into a new item's grid; the
+# emoji in them are dropped.
+echo "pasting two lines with emoji in them"
+printf 'Riga \360\237\216\211uno\r\nRiga d\303\262e\360\237\230\200' | xclip -selection clipboard
 sleep 0.3
 menu_entry 1050 150 0
 click 300 200 3   # the popup

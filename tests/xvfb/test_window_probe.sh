@@ -30,15 +30,17 @@ wait "$app" || fail "probe exited with $?"
 grep -q '^width 1200$' "$work/draw.out" || fail "width obtained: $(cat "$work/draw.out")"
 grep -q '^closed$' "$work/draw.out" || fail "the close request was not seen"
 
-# The clipboard round-trips a non-ASCII text through SDL, both ways.
+# The clipboard round-trips a non-ASCII text through SDL, both ways; an
+# emoji from another program comes through whole.
+echo "clipboard round trip through SDL"
 "$probe" clipboard >"$work/clip.out" &
 app=$!
 for _ in $(seq 100); do grep -q '^own' "$work/clip.out" 2>/dev/null && break; sleep 0.05; done
 expect_eq "$(grep '^own' "$work/clip.out")" "own same" "own clipboard"
 expect_eq "$(timeout 5 xclip -o -selection clipboard)" "Città è perché €" "clipboard read by another program"
-printf 'Però così' | timeout 5 xclip -i -selection clipboard -loops 5 &
+printf 'Però così 🎉' | timeout 5 xclip -i -selection clipboard -loops 5 &
 wait "$app" || fail "clipboard probe exited with $?"
-expect_eq "$(grep '^read' "$work/clip.out")" "read Però così" "clipboard written by another program"
+expect_eq "$(grep '^read' "$work/clip.out")" "read Però così 🎉" "clipboard written by another program"
 
 # A sound through SDL's disk audio driver comes out as samples.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$probe" sound >"$work/sound.out" ||
