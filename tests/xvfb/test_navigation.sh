@@ -86,7 +86,8 @@ sleep 0.3
 xdotool mousemove --window "$win" 250 500 click 1
 wait_line data11.sch "$((T - 4))|$((T - 3))|475|1|-1|0|"
 
-# A vertical drag of the moved bar: 60 pixels down, saved once let go.
+# A vertical drag of the moved bar: 60 pixels down, saved once let go and
+# its 300 ms hold has passed.
 xdotool mousemove --window "$win" 300 485 mousedown 1
 sleep 0.2
 for y in 495 505 515 525 535 545; do xdotool mousemove --window "$win" 300 "$y"; sleep 0.06; done
