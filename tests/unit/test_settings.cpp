@@ -107,6 +107,32 @@ TEST_F(SettingsTest, ThemeRowRepaintsTheTimelineOnTheNextRedraw) {
     EXPECT_EQ(planner::palette.palR[planner::kPalLines], 84);
 }
 
+// The leftmost dark (text) pixel in a band of rows, -1 when none.
+int FirstTextColumn(int x0, int x1, int y0, int y1) {
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) {
+            const uint32_t p = platform::Frame().Pixel(x, y);
+            if ((p >> 16) < 80 && ((p >> 8) & 255) < 80 && (p & 255) < 80) return x;
+        }
+    return -1;
+}
+
+TEST_F(SettingsTest, AlignmentRowMovesDelayTextsLeftOnTheNextRedraw) {
+    StartWith({});
+    // A delay period over four columns with a short first line, below the panel.
+    Add(T - 3, T, 400, store::kDelayPeriodActivity, {u"ritardo"});
+    Turn();
+    const int right = FirstTextColumn(ColumnX(T - 3), ColumnX(T) + 99, 398, 440);
+    ASSERT_GT(right, 0);
+    OpenPanel();
+    LeftClick(W() - 360, RowTop(5) + 10);
+    EXPECT_EQ(FirstTextColumn(ColumnX(T - 3), ColumnX(T) + 99, 398, 440), right) << "not before the redraw";
+    Turn();
+    const int left = FirstTextColumn(ColumnX(T - 3), ColumnX(T) + 99, 398, 440);
+    ASSERT_GT(left, 0);
+    EXPECT_LT(left, right - 100);
+}
+
 TEST_F(SettingsTest, ThemeSwitchedTwiceIsAsBefore) {
     for (bool light : {false, true}) {
         Restart();
