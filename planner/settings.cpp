@@ -97,7 +97,6 @@ bool SettingsRowTicked(int r) {
     case 3: return app.bigSize == 1;
     case 4: return app.midSize == 1;
     case 5: return app.alignSign == -1;
-    case 6: return UpdateRowTicked();
     default: return false;
     }
 }

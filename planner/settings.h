@@ -24,7 +24,7 @@ bool MarkerPresent(const std::string& name);
 void CreateMarker(const std::string& name);
 void DeleteMarker(const std::string& name);
 
-// Whether row r (1-6) shows its box ticked.
+// Whether row r (1-5) shows its box ticked; row 6 is the update check's.
 bool SettingsRowTicked(int r);
 
 // Drawn on a redraw while the panel is shown, after the menu and before the

@@ -25,8 +25,6 @@ void CheckForUpdate() {
     platform::PlaySound(assets.sndClick);
 }
 
-bool UpdateRowTicked() { return !update.releaseText.empty() && update.releaseText.size() <= 4; }
-
 void DrawUpdateRow() {
     platform::Canvas& c = platform::Frame();
     const int W = app.screenW;

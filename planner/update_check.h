@@ -22,9 +22,8 @@ inline platform::HttpLimits UpdateCheckLimits() { return platform::HttpLimits{};
 
 // Click, 200 ms, click, the request, click. The turn waits for it.
 void CheckForUpdate();
-// An answer of 1-4 characters is shown with a ticked box.
-bool UpdateRowTicked();
-// Row 6's text (and tick) at (screenW - 340, 249) in fontMono20.
+// Row 6's text at (screenW - 340, 249) in fontMono20, and its tick when
+// the answer is a text of 1-4 characters; a longer one is forgotten here.
 void DrawUpdateRow();
 
 }  // namespace planner
