@@ -171,6 +171,25 @@ TEST_F(SettingsTest, AMarkerThatIsAFolderCountsAsPresent) {
     EXPECT_EQ(platform::FileType(DataDir() + "/androidsync"), platform::PathKind::Folder);
 }
 
+TEST_F(SettingsTest, MarkerThatCannotBeWrittenLeavesTheSettingForThisRun) {
+    StartWith({"left"});
+    platform::SetFileFaultHook([](const std::string& op, const std::string& path) {
+        const bool marker = path.size() >= 6 && (path.substr(path.size() - 6) == "/light" ||
+                                                 path.substr(path.size() - 5) == "/left");
+        return marker && (op == "create" || op == "delete");
+    });
+    OpenPanel();
+    ClickRow(1);
+    ClickRow(5);
+    EXPECT_EQ(app.lightTheme, 1);
+    EXPECT_EQ(app.alignSign, 1);
+    EXPECT_FALSE(Present("light"));
+    EXPECT_TRUE(Present("left")) << "it comes back at the next start";
+    EXPECT_TRUE(b.messageBoxes.empty());
+    EXPECT_EQ(Px(W() - 360, RowTop(1) + 10), kTick);
+    EXPECT_EQ(Px(W() - 360, RowTop(5) + 10), kBox);
+}
+
 TEST_F(SettingsTest, SettingsSurviveARestart) {
     StartWith({});
     OpenPanel();
