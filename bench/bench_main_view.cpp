@@ -1,6 +1,7 @@
 // The main view's cost: a whole redraw at 1800 x 970 with 70 slots of bars,
-// texts, icons and connectors beside a bare clear of the same frame, a turn
-// that is not dirty, and the layout of a full sheet of 999 items.
+// texts, icons and connectors (also with the settings panel shown) beside a
+// bare clear of the same frame, a turn that is not dirty, and the layout of
+// a full sheet of 999 items.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "planner/layout.h"
 #include "planner/main_view.h"
 #include "planner/palette.h"
+#include "planner/phone_code.h"
+#include "planner/update_check.h"
 #include "planner/view.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -101,6 +104,29 @@ void BM_MainViewFullRedraw(benchmark::State& state) {
     state.counters["slots"] = planner::bars.barCount;
 }
 BENCHMARK(BM_MainViewFullRedraw)->Unit(benchmark::kMicrosecond);
+
+// The panel over the same busy view: its box, five ticked rows, six labels
+// in the 20-pixel font, the phone code and an answered update row.
+void BM_MainViewFullRedrawWithSettingsPanel(benchmark::State& state) {
+    OpenView();
+    BusySheet();
+    planner::view.settingsShown = 1;
+    planner::phone.onlineCode = u"123456789";
+    planner::update.releaseText = u"342";
+    app.lightTheme = 1;
+    app.androidSync = 1;
+    app.bigSize = 1;
+    app.alignSign = -1;
+    for (auto _ : state) {
+        app.dirty = 1;
+        planner::MainViewDraw();
+        benchmark::DoNotOptimize(platform::Frame().Data());
+    }
+    planner::view.settingsShown = -1;
+    planner::update = planner::UpdateState{};
+    app = planner::AppState{};
+}
+BENCHMARK(BM_MainViewFullRedrawWithSettingsPanel)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearOnly(benchmark::State& state) {
     OpenView();

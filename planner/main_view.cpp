@@ -5,6 +5,7 @@
 #include "planner/background.h"
 #include "planner/bars.h"
 #include "planner/menu.h"
+#include "planner/settings.h"
 #include "planner/view.h"
 
 namespace planner {
@@ -18,6 +19,7 @@ void MainViewDraw() {
     if (redraw) {
         if (view.hoverSlot >= 0 && view.infoShown == 1) DrawInfoBox();
         if (MenuOpen()) DrawMenu();
+        if (view.settingsShown == 1) DrawSettingsPanel();
         DrawOverlays();
         app.dirty = 0;
     }

@@ -7,6 +7,7 @@
 #include "planner/layout.h"
 #include "planner/menu.h"
 #include "planner/phone_code.h"
+#include "planner/settings.h"
 #include "planner/view.h"
 #include "platform/platform.h"
 #include "store/days.h"
@@ -117,9 +118,9 @@ void LeftClick() {
     app.dirty = 1;
     store::sheet.noItems = 0;
     if (view.moveMode == 1) DropMovedItem();
-    // SETTINGS: the panel's row click goes here, while the panel is shown.
+    if (view.settingsShown == 1) SettingsClick();
     MenuHitTest();
-    // SETTINGS: the settings icon's click goes here.
+    SettingsIconClick();
     HomeButton();
     RunChosenMenuEntry();
 }

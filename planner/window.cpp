@@ -4,9 +4,15 @@
 
 namespace planner {
 
+bool WindowHoldsScreen() {
+    // A short desktop would hide the bottom rows (bars, home button, sheet
+    // numeral) as surely as a narrow one hides columns.
+    return platform::WindowWidth() >= app.screenW && platform::WindowHeight() >= app.screenH;
+}
+
 void OpenMainWindow() {
     platform::OpenWindow(app.screenW, app.screenH, app.title);
-    if (platform::WindowWidth() < app.screenW) {
+    if (!WindowHoldsScreen()) {
         // The desktop cannot hold it: the smallest size, marker files kept.
         app.screenW = 1200;
         app.screenH = 720;

@@ -27,15 +27,16 @@ Canvas& Frame() { return frame; }
 bool OpenWindow(int w, int h, const std::u16string& title) {
     windowTitle = title;
     bool ok = CurrentBackend().OpenWindow(w, h, title);
-    int got = CurrentBackend().WindowWidth();
+    int gotW = CurrentBackend().WindowWidth(), gotH = CurrentBackend().WindowHeight();
     // The drawing area is what was obtained; a new window starts with the
     // drawing defaults.
-    frame.Resize(got > 0 ? got : w, h);
+    frame.Resize(gotW > 0 ? gotW : w, gotH > 0 ? gotH : h);
     presentedGeneration = ~uint64_t{0};
     return ok;
 }
 
 int WindowWidth() { return CurrentBackend().WindowWidth(); }
+int WindowHeight() { return CurrentBackend().WindowHeight(); }
 
 void SetTitle(const std::u16string& title) {
     windowTitle = title;

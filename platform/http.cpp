@@ -125,6 +125,9 @@ public:
     }
 
     bool WriteBytes(const uint8_t*, size_t) override { return false; }
+    // The host stopped answering (a read wait ran out) or the connection
+    // broke: what was read is not the whole answer.
+    bool Failed() const override { return failed_; }
 
 private:
     void Close() {
@@ -177,9 +180,13 @@ private:
             if (n == 0) return -1;
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!WaitFor(fd_, POLLIN, Clock::now() + std::chrono::milliseconds(ioMs_))) return -1;
+                if (!WaitFor(fd_, POLLIN, Clock::now() + std::chrono::milliseconds(ioMs_))) {
+                    failed_ = true;
+                    return -1;
+                }
                 continue;
             }
+            failed_ = true;
             return -1;
         }
     }
@@ -190,6 +197,7 @@ private:
     size_t bodyRead_ = 0;
     bool headersSkipped_ = false;
     bool ended_ = false;
+    bool failed_ = false;
     uint8_t buf_[4096];
     size_t pos_ = 0, len_ = 0;
 };

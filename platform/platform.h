@@ -101,6 +101,7 @@ public:
     // window
     virtual bool OpenWindow(int w, int h, const std::u16string& title) = 0;
     virtual int WindowWidth() = 0;  // width of the drawing area obtained, 0 without a window
+    virtual int WindowHeight() = 0;  // its height, 0 without a window
     virtual void SetTitle(const std::u16string& title) = 0;
     virtual void Present(const Canvas& c) = 0;
     virtual void PumpMessages() = 0;
@@ -138,6 +139,7 @@ Canvas& Frame();
 // ---------------------------------------------------------- window & draw
 bool OpenWindow(int w, int h, const std::u16string& title);  // replaces one opened before
 int WindowWidth();
+int WindowHeight();
 void SetTitle(const std::u16string& title);
 const std::u16string& WindowTitle();  // the caption of the window and of message boxes
 void Present();  // shows the frame (only when it changed) and keeps it

@@ -18,7 +18,7 @@ bool HeadlessBackend::OpenWindow(int w, int h, const std::u16string& t) {
     windowsOpened.emplace_back(w, h);
     title = t;
     windowW_ = w > maxWindowWidth ? maxWindowWidth : w;
-    (void)h;
+    windowH_ = h > maxWindowHeight ? maxWindowHeight : h;
     return true;
 }
 
@@ -57,6 +57,7 @@ Sound* HeadlessBackend::LoadSound(const std::string& name, const uint8_t*, size_
 
 void HeadlessBackend::PlaySound(Sound* s) {
     soundsPlayed.push_back(*reinterpret_cast<std::string*>(s));
+    soundTimes.push_back(clock_);
 }
 
 void HeadlessBackend::MessageBox(const std::u16string& caption, const std::u16string& text) {

@@ -46,8 +46,9 @@ public:
     void SetClock(int64_t ms) { clock_ = ms; }
     void Advance(int64_t ms) { clock_ += ms; }
 
-    // ---- the desktop: a window wider than this is obtained this wide
+    // ---- the desktop: a window wider or higher than this is obtained this wide or high
     int maxWindowWidth = 4096;
+    int maxWindowHeight = 4096;
 
     // ---- records
     std::vector<std::pair<int, int>> windowsOpened;
@@ -55,6 +56,7 @@ public:
     int presents = 0;
     int pumps = 0;
     std::vector<std::string> soundsPlayed;  // resource names, in order
+    std::vector<int64_t> soundTimes;        // the clock at each of them
     std::u16string clipboard;
     std::vector<std::pair<std::u16string, std::u16string>> messageBoxes;  // caption, text
     std::vector<std::string> urlsOpened;
@@ -63,6 +65,7 @@ public:
     // ---- Backend
     bool OpenWindow(int w, int h, const std::u16string& title) override;
     int WindowWidth() override { return windowW_; }
+    int WindowHeight() override { return windowH_; }
     void SetTitle(const std::u16string& t) override { title = t; }
     void Present(const Canvas& c) override;
     void PumpMessages() override;
@@ -80,7 +83,7 @@ private:
     struct Event { enum Kind { KeyDown, KeyUp, Char, Move, BtnDown, BtnUp, Wheel, Close } kind; int a = 0, b = 0; };
     std::vector<Event> queue_;
     int64_t clock_ = 1000;
-    int windowW_ = 0;
+    int windowW_ = 0, windowH_ = 0;
     std::vector<std::unique_ptr<std::string>> sounds_;
 };
 

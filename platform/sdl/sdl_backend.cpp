@@ -78,6 +78,13 @@ public:
         return w;
     }
 
+    int WindowHeight() override {
+        if (!window_) return 0;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return h;
+    }
+
     void SetTitle(const std::u16string& title) override {
         if (window_) SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
     }

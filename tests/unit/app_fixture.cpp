@@ -6,6 +6,7 @@
 #include "planner/navigation.h"
 #include "planner/palette.h"
 #include "planner/phone_code.h"
+#include "planner/update_check.h"
 #include "planner/view.h"
 #include "store/days.h"
 #include "store/items.h"
@@ -24,6 +25,7 @@ void ResetProgramState() {
     planner::edText = planner::EditorText{};
     planner::bars = planner::BarTable{};
     planner::palette = planner::PaletteState{};
+    planner::update = planner::UpdateState{};
     store::sheet = store::SheetState{};
     store::days = store::DaysState{};
     store::CreateItemTables();

@@ -177,6 +177,7 @@ TEST(HttpGet, BodyIsWhatFollowsTheFirstEmptyLine) {
         ASSERT_NE(s, nullptr) << c.what;
         EXPECT_EQ(ReadAll(*s), c.body) << c.what;
         EXPECT_EQ(s->ReadByte(), -1) << c.what << ": the end stays the end";
+        EXPECT_FALSE(s->Failed()) << c.what << ": the host said all it had to say";
     }
 }
 
@@ -222,6 +223,7 @@ TEST(HttpGet, HostThatAcceptsAndNeverAnswersEndsTheBody) {
     ASSERT_NE(s, nullptr);  // the connection was made
     EXPECT_EQ(s->ReadByte(), -1);
     EXPECT_EQ(s->ReadByte(), -1);
+    EXPECT_TRUE(s->Failed()) << "no answer is not an empty answer";
     EXPECT_LT(SecondsSince(t0), 5.0);
     EXPECT_EQ(server.Request(), "GET /varnrelease.txt HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
 }

@@ -1,0 +1,207 @@
+// The update check of the settings panel's last row against the tests' own
+// HTTP server: the first line of the release file against build 341, the
+// browser opened or not, the row's three looks at exact pixels, the sounds,
+// and hosts that refuse or accept and then stay silent.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings_fixture.h"
+#include "test_server.h"
+#include "planner/hosts.h"
+
+using planner::update;
+using settings_test::kBox;
+using settings_test::kGreen;
+using settings_test::kLabel;
+using settings_test::kRed;
+using settings_test::kTick;
+using settings_test::RowBlank;
+using settings_test::RowText;
+using settings_test::RowTop;
+
+namespace {
+
+enum class Look { NoAnswer, Latest, Other, Blank };
+
+class UpdateCheckTest : public settings_test::SettingsTest {
+protected:
+    static void SetUpTestSuite() { server_ = std::make_unique<varn_test::TestHttpServer>(); }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        SettingsTest::SetUp();
+        ASSERT_TRUE(server_->Ok()) << "the tests' HTTP server did not start";
+        server_->Remove(planner::kReleasePath);
+        server_->ClearRequests();
+        savedHosts_ = planner::hosts;
+        planner::hosts = planner::Hosts{"127.0.0.1", "127.0.0.1", "QpWnRtYxKvLm7", server_->Port()};
+        StartWith({});
+        OpenPanel();
+    }
+    void TearDown() override {
+        planner::hosts = savedHosts_;
+        SettingsTest::TearDown();
+    }
+
+    varn_test::TestHttpServer& Server() { return *server_; }
+    // The click on row 6 and the redraw after it.
+    void Check() { ClickRow(6); }
+
+    // Row 6 as it must look.
+    ::testing::AssertionResult Shows(Look look) {
+        const uint32_t box = Px(W() - 360, RowTop(6) + 10);
+        const uint32_t wantBox = look == Look::Latest || look == Look::Other ? kTick : kBox;
+        if (box != wantBox) return ::testing::AssertionFailure() << "the box is " << std::hex << box;
+        const std::u16string* t = store::langText;
+        switch (look) {
+        case Look::NoAnswer: return RowText(6, t[33], kLabel);
+        case Look::Latest: return RowText(6, t[35], kGreen);
+        case Look::Other: return RowText(6, t[34], kRed);
+        case Look::Blank: return RowBlank(6);
+        }
+        return ::testing::AssertionFailure();
+    }
+
+    static std::unique_ptr<varn_test::TestHttpServer> server_;
+    planner::Hosts savedHosts_;
+};
+
+std::unique_ptr<varn_test::TestHttpServer> UpdateCheckTest::server_;
+
+// ------------------------------------------------------------ first lines
+
+struct ReleaseCase {
+    const char* name;
+    std::string body;
+    std::u16string releaseText;
+    bool browser;
+    Look look;
+};
+
+class UpdateCheckRelease : public UpdateCheckTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(UpdateCheckRelease, ComparesTheFirstLineWithThisBuild) {
+    const ReleaseCase& c = GetParam();
+    Server().Put(planner::kReleasePath, c.body);
+    ASSERT_TRUE(Shows(Look::NoAnswer));
+    Check();
+    EXPECT_EQ(Server().Requests(), std::vector<std::string>{"GET /varnrelease.txt HTTP/1.0"});
+    EXPECT_EQ(Server().LastRequest(), "GET /varnrelease.txt HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    if (c.browser) EXPECT_EQ(b.urlsOpened, std::vector<std::string>{"http://127.0.0.1"});
+    else EXPECT_TRUE(b.urlsOpened.empty());
+    // The redraw after the click has already emptied a text that is too long.
+    EXPECT_EQ(update.releaseText, c.look == Look::Blank ? u"" : c.releaseText);
+    EXPECT_TRUE(Shows(c.look));
+    // Later redraws.
+    planner::app.dirty = 1;
+    Turn();
+    EXPECT_TRUE(Shows(c.look == Look::Blank ? Look::NoAnswer : c.look));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateCheck, UpdateCheckRelease,
+    ::testing::Values(ReleaseCase{"same", "341\n", u"341", false, Look::Latest},
+                      ReleaseCase{"newer", "342\n", u"342", true, Look::Other},
+                      ReleaseCase{"older", "340\n", u"340", true, Look::Other},
+                      ReleaseCase{"leadingBlank", " 341\n", u" 341", true, Look::Latest},
+                      ReleaseCase{"trailingLetter", "341a\n", u"341a", true, Look::Latest},
+                      ReleaseCase{"fiveDigits", "34100\n", u"34100", true, Look::Blank},
+                      ReleaseCase{"emptyBody", "", u"", true, Look::NoAnswer},
+                      ReleaseCase{"emptyFirstLine", "\n341\n", u"", true, Look::NoAnswer},
+                      ReleaseCase{"crLf", "341\r\n22-Mar-2024\r\n", u"341", false, Look::Latest},
+                      ReleaseCase{"crLfNewer", "342\r\n", u"342", true, Look::Other},
+                      ReleaseCase{"noLineEnd", "341", u"341", false, Look::Latest}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckTest, ErrorPageIsTakenAsTheReleaseFile) {
+    // No file: the server answers 404 with an HTML page.
+    Check();
+    EXPECT_EQ(b.urlsOpened, std::vector<std::string>{"http://127.0.0.1"});
+    EXPECT_TRUE(Shows(Look::Blank));
+    planner::app.dirty = 1;
+    Turn();
+    EXPECT_TRUE(Shows(Look::NoAnswer));
+}
+
+TEST_F(UpdateCheckTest, EachClickAsksAgainAndReplacesTheAnswer) {
+    Server().Put(planner::kReleasePath, "341\n");
+    Check();
+    ASSERT_TRUE(Shows(Look::Latest));
+    Server().Put(planner::kReleasePath, "342\n");
+    Check();
+    EXPECT_TRUE(Shows(Look::Other));
+    EXPECT_EQ(Server().Requests().size(), 2u);
+}
+
+TEST_F(UpdateCheckTest, ClickWaitClickThenTheRequestThenClick) {
+    Server().Put(planner::kReleasePath, "342\n");
+    const size_t before = b.soundsPlayed.size();
+    const int64_t t0 = b.Millisecs();
+    Check();
+    ASSERT_EQ(b.soundsPlayed.size(), before + 3);
+    for (size_t i = before; i < before + 3; ++i) EXPECT_EQ(b.soundsPlayed[i], input_test::kClick);
+    EXPECT_GE(b.soundTimes[before], t0);
+    EXPECT_EQ(b.soundTimes[before + 1] - b.soundTimes[before], 200);
+    EXPECT_EQ(b.soundTimes[before + 2], b.soundTimes[before + 1]) << "the request costs no sleep";
+}
+
+// ------------------------------------------------------------ no answer
+
+TEST_F(UpdateCheckTest, RefusedConnectionKeepsTheRowAndOpensNothing) {
+    Server().Put(planner::kReleasePath, "342\n");
+    Check();
+    ASSERT_TRUE(Shows(Look::Other));
+    b.urlsOpened.clear();
+    planner::hosts.port = varn_test::RefusedPort();
+    const size_t sounds = b.soundsPlayed.size();
+    Check();
+    EXPECT_TRUE(b.urlsOpened.empty());
+    EXPECT_EQ(update.releaseText, u"342");
+    EXPECT_TRUE(Shows(Look::Other));
+    EXPECT_EQ(b.soundsPlayed.size(), sounds + 3) << "the three clicks still sound";
+}
+
+TEST_F(UpdateCheckTest, UnresolvableHostKeepsTheRow) {
+    planner::hosts.webHost = "updates.varn.invalid";
+    Check();
+    EXPECT_TRUE(b.urlsOpened.empty());
+    EXPECT_TRUE(Shows(Look::NoAnswer));
+}
+
+TEST_F(UpdateCheckTest, SilentHostCostsOneTimeOutAndKeepsTheRow) {
+    Server().Put(planner::kReleasePath, "341\n");
+    Check();
+    ASSERT_TRUE(Shows(Look::Latest));
+    Server().SetMode(planner::kReleasePath, "silent");
+    const platform::HttpLimits limits = planner::UpdateCheckLimits();
+    const auto t0 = std::chrono::steady_clock::now();
+    Check();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, limits.connectMs + limits.ioMs + 1500) << "the click must come back within the time-out";
+    EXPECT_EQ(Server().Requests().size(), 2u) << "the silent host did get the request";
+    EXPECT_TRUE(b.urlsOpened.empty());
+    EXPECT_EQ(update.releaseText, u"341");
+    EXPECT_TRUE(Shows(Look::Latest));
+}
+
+TEST_F(UpdateCheckTest, BodyCutShortIsReadAsFar) {
+    Server().Put(planner::kReleasePath, "342\n342\n");  // half of it is the first line
+    Server().SetMode(planner::kReleasePath, "cut");
+    Check();
+    EXPECT_EQ(update.releaseText, u"342");
+    EXPECT_TRUE(Shows(Look::Other));
+}
+
+TEST_F(UpdateCheckTest, HugeAnswerGivesItsFirstLineOnly) {
+    Server().Put(planner::kReleasePath, "x");
+    Server().SetMode(planner::kReleasePath, "huge 10000000");
+    Check();
+    EXPECT_EQ(update.releaseText, u"");  // emptied by the redraw: 98 characters
+    EXPECT_EQ(b.urlsOpened.size(), 1u);
+    EXPECT_TRUE(Shows(Look::Blank));
+}
+
+}  // namespace
