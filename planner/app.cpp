@@ -7,6 +7,7 @@
 #include "planner/navigation.h"
 #include "planner/palette.h"
 #include "planner/phone_code.h"
+#include "planner/phone_import.h"
 #include "planner/state.h"
 #include "planner/window.h"
 #include "store/days.h"
@@ -130,6 +131,8 @@ void StartUp() {
 }
 
 void LoopTurn() {
+    if (app.dialogOpen == 0 && store::sheet.sheetNo == 1 && platform::Millisecs() > app.syncDue)
+        ImportPhoneRecords();
     app.frameMouseX = platform::MouseX();
     app.frameMouseY = platform::MouseY();
     if (app.dialogOpen) {

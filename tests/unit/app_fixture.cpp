@@ -6,6 +6,7 @@
 #include "planner/navigation.h"
 #include "planner/palette.h"
 #include "planner/phone_code.h"
+#include "planner/phone_import.h"
 #include "planner/update_check.h"
 #include "planner/view.h"
 #include "store/days.h"
@@ -18,6 +19,7 @@ void ResetProgramState() {
     planner::app = planner::AppState{};
     planner::assets = planner::Assets{};
     planner::phone = planner::SyncState{};
+    planner::importLimits = platform::HttpLimits{};
     planner::view = planner::ViewState{};
     planner::menu = planner::MenuState{};
     planner::nav = planner::NavState{};

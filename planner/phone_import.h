@@ -1,0 +1,32 @@
+// The phone import: the reminders the phone companion leaves on the sync host
+// become three-day activities on sheet 1. Records 0 to 9 of the user's code
+// are fetched in turn, each new one saved at once; an empty marker file in
+// "temp" per record id keeps a record from coming twice.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace planner {
+
+// The waits of each record's request. One silent host costs one of them per
+// run, since the run stops at the record that did not answer.
+extern platform::HttpLimits importLimits;
+
+// One import run, blocking the loop while it fetches, saves and shows its
+// syncing text; marks the main view dirty and lays the bars out at its end.
+void ImportPhoneRecords();
+
+// A record's text line (UTF-8 bytes) as the program's 16-bit text. Anything
+// a sheet file cannot keep, or that would make the next load find the text
+// file damaged, becomes "?": characters above 255, codes 0 to 9, bytes that
+// are not UTF-8 and characters above U+FFFF.
+std::u16string DecodeRecordText(const std::string& bytes);
+
+// The five text lines of an item from a decoded record text: the fields
+// before each of the first five "|"; lines without a "|" of their own stay
+// empty and whatever follows the fifth is dropped.
+void SplitRecordText(const std::u16string& text, std::u16string (&lines)[5]);
+
+}  // namespace planner

@@ -1,0 +1,105 @@
+// The real program on the headless backend with the sync host pointed at the
+// tests' own HTTP server: records put on the server under a known code,
+// import runs through the loop, and what each run asked the server for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_view_input_fixture.h"
+#include "test_server.h"
+#include "planner/hosts.h"
+#include "planner/phone_code.h"
+#include "planner/phone_import.h"
+#include "planner/state.h"
+#include "store/items.h"
+
+namespace import_test {
+
+constexpr const char* kSegment = "Tst0Segment13";
+
+// One server for every test of the run (starting one costs about a second);
+// each test has a code of its own, so its records and requests are its own.
+inline varn_test::TestHttpServer& SharedServer() {
+    static varn_test::TestHttpServer server;
+    return server;
+}
+inline std::string NextCode() {
+    static int n = 0;
+    return std::to_string(482910000 + ++n);
+}
+
+class ImportTest : public input_test::InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        ASSERT_TRUE(srv.Ok()) << "the tests' HTTP server did not start";
+        savedHosts_ = planner::hosts;
+        planner::hosts = planner::Hosts{"127.0.0.1", "127.0.0.1", kSegment, srv.Port()};
+        varn_test::WriteAll(ProgDir() + "/onlinecode.txt", code + "\r\n");
+    }
+    void TearDown() override {
+        planner::hosts = savedHosts_;
+        InputTest::TearDown();
+    }
+
+    std::string RecordPath(int r) const { return "/" + std::string(kSegment) + "/" + code + std::to_string(r) + ".atom"; }
+    // A record body as the companion writes it: date, id, person code, text.
+    static std::string Record(const std::string& id, const std::string& person, const std::string& text,
+                              const std::string& date = "15-Dec-2026") {
+        return date + "\r\n" + id + "\r\n" + person + "\r\n" + text + "\r\n";
+    }
+    void Put(int r, const std::string& body) { srv.Put(RecordPath(r), body); }
+    // Records first..last, each with an id of its own and a one-field text.
+    void PutRecords(int first, int last) {
+        for (int r = first; r <= last; ++r)
+            Put(r, Record(std::to_string(7000 + r), "1", "record " + std::to_string(r) + "|"));
+    }
+
+    // The record numbers asked for so far, in order.
+    std::vector<int> Asked() const {
+        std::vector<int> rs;
+        const std::string head = "GET /" + std::string(kSegment) + "/" + code;
+        for (const std::string& l : srv.Requests())
+            if (l.rfind(head, 0) == 0 && l.size() > head.size()) rs.push_back(l[head.size()] - '0');
+        return rs;
+    }
+    static std::vector<int> Range(int first, int last) {
+        std::vector<int> v;
+        for (int r = first; r <= last; ++r) v.push_back(r);
+        return v;
+    }
+
+    // One turn of the loop with the deadline passed: the import runs at its head.
+    void ImportTurn() {
+        b.SetClock(std::max(b.Millisecs(), planner::app.syncDue + 1));
+        Turn();
+    }
+
+    std::string TempDir() const { return ProgDir() + "/temp"; }
+    bool HasMarker(const std::string& name) const {
+        return std::filesystem::is_regular_file(TempDir() + "/" + name);
+    }
+    // The names in the marker folder, sorted.
+    std::vector<std::string> Markers() const {
+        std::vector<std::string> names;
+        if (std::filesystem::is_directory(TempDir()))
+            for (const auto& e : std::filesystem::directory_iterator(TempDir()))
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static int Items() { return store::items->itemCount; }
+
+    varn_test::TestHttpServer& srv = SharedServer();
+    const std::string code = NextCode();
+
+private:
+    planner::Hosts savedHosts_;
+};
+
+}  // namespace import_test

@@ -1,0 +1,482 @@
+// The phone import against the tests' HTTP server: which records a run asks
+// for and where it stops, the items it makes (dates, height, person, the
+// five lines from the text), the markers that keep a record from coming
+// twice, one save per record, a full sheet, and a host that misbehaves.
+#include <chrono>
+#include <filesystem>
+
+#include "phone_import_fixture.h"
+#include "planner/editor_state.h"
+#include "planner/layout.h"
+#include "store/days.h"
+#include "store/sheet.h"
+#include "store/texts.h"
+
+using import_test::ImportTest;
+using import_test::kSegment;
+using planner::app;
+
+namespace {
+
+// ------------------------------------------------------------ which records
+
+TEST_F(ImportTest, RecordsZeroToTwoThenAGapMakeThreeItemsAndTheNextRunOnlyAsks) {
+    PutRecords(0, 2);
+    PutRecords(4, 9);  // beyond the gap: never reached
+    Start();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(Items(), 3);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"7000", "7001", "7002"}));
+    EXPECT_EQ(store::items->itLine1[0], u"record 0");
+    EXPECT_EQ(store::items->itLine1[2], u"record 2");
+    EXPECT_EQ(srv.LastRequest(), "GET /" + std::string(kSegment) + "/" + code + "3.atom HTTP/1.0\r\n" +
+                                     "Host: 127.0.0.1\r\n\r\n");
+
+    const int savesBefore = saves;
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3)) << "three requests find their markers, the fourth stops";
+    EXPECT_EQ(Items(), 3);
+    EXPECT_EQ(saves, savesBefore);
+}
+
+TEST_F(ImportTest, TenRecordsAreTheMostARunAsks) {
+    PutRecords(0, 9);
+    Start();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 9));
+    EXPECT_EQ(Items(), 10);
+}
+
+struct DateLineCase {
+    const char* name;
+    std::string line;
+    bool goesOn;
+};
+
+class DateLine : public ImportTest, public ::testing::WithParamInterface<DateLineCase> {};
+
+TEST_P(DateLine, OnlyElevenCharactersLetTheRunGoOn) {
+    const DateLineCase& c = GetParam();
+    PutRecords(0, 2);
+    Put(1, Record("7001", "1", "second|", c.line));
+    Start();
+    ImportTurn();
+    if (c.goesOn) {
+        EXPECT_EQ(Asked(), Range(0, 3));
+        EXPECT_EQ(Items(), 3);
+    } else {
+        EXPECT_EQ(Asked(), Range(0, 1)) << "the run stops at that record, though record 2 is there";
+        EXPECT_EQ(Items(), 1);
+        EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, DateLine,
+                         ::testing::Values(DateLineCase{"ten", "5-Dec-2026", false},
+                                           DateLineCase{"twelve", "15-Dec-20266", false},
+                                           DateLineCase{"empty", "", false},
+                                           DateLineCase{"elevenOfAnything", "xx yyy zzzz", true},
+                                           DateLineCase{"elevenWithTrailingCr", "01-Jan-1999\r", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, AnErrorPageStopsTheRunAtRecordZero) {
+    Start();
+    ImportTurn();  // the server answers 404 with an HTML page
+    EXPECT_EQ(Asked(), Range(0, 0));
+    EXPECT_EQ(Items(), 0);
+    EXPECT_EQ(saves, 0);
+}
+
+// ------------------------------------------------------------ the item made
+
+struct PersonCase {
+    const char* name;
+    std::string line;
+    int person;
+};
+
+class PersonCode : public ImportTest, public ::testing::WithParamInterface<PersonCase> {};
+
+TEST_P(PersonCode, IsStoredFiftyHigherInEightBits) {
+    const PersonCase& c = GetParam();
+    Put(0, Record("1", c.line, "x|"));
+    Start();
+    ImportTurn();
+    ASSERT_EQ(Items(), 1);
+    EXPECT_EQ(store::items->itPerson[0], c.person);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, PersonCode,
+                         ::testing::Values(PersonCase{"zero", "0", 50}, PersonCase{"three", "3", 53},
+                                           PersonCase{"seven", "7", 57}, PersonCase{"code206", "206", 0},
+                                           PersonCase{"code255", "255", 49}, PersonCase{"minus50", "-50", 0},
+                                           PersonCase{"noDigits", "abc", 50},
+                                           PersonCase{"blanksAndTail", "  4x", 54}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, EveryItemStartsTodayAndLastsThreeDaysWhateverItsDate) {
+    const char* dates[] = {"15-Dec-2026", "01-Jan-2000", "31-Dec-2099", "xx-xxx-xxxx"};
+    for (int r = 0; r < 4; ++r) Put(r, Record(std::to_string(r + 1), "2", "t|", dates[r]));
+    Start();
+    store::days.todayIdx = 5;  // the import reads the clock afresh
+    ImportTurn();
+    ASSERT_EQ(Items(), 4);
+    const store::ItemTables& it = *store::items;
+    EXPECT_EQ(store::days.todayIdx, T);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(dates[i]);
+        EXPECT_EQ(it.itStart[i], T);
+        EXPECT_EQ(it.itEnd[i], T + 2);
+        EXPECT_EQ(it.itKind[i], store::kActivity);
+        EXPECT_EQ(it.itLink[i], -1);
+        EXPECT_EQ(it.itContact[i], u"");
+    }
+}
+
+// The first tick from `from` on whose seed makes the generator's first draw
+// from 1 to hi give `want`.
+int64_t SeedGiving(int64_t from, int hi, int want) {
+    for (int64_t seed = from;; ++seed) {
+        platform::SeedRnd(seed);
+        if (platform::Rand(1, hi) == want) return seed;
+    }
+}
+
+struct HeightCase {
+    const char* name;
+    const char* marker;  // window size
+    int screenH;
+    bool lowest;  // the draw of 1, else the draw of screenH - 100
+    int y;
+};
+
+class ItemHeight : public ImportTest, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(ItemHeight, IsDrawnAfterSeedingWithTheTickAndLiesFrom26ToScreenHMinus75) {
+    const HeightCase& c = GetParam();
+    if (*c.marker) Marker(c.marker);
+    Put(0, Record("1", "0", "a|"));
+    PutRecords(1, 9);
+    Start();
+    ASSERT_EQ(app.screenH, c.screenH);
+    const int64_t tick = SeedGiving(app.syncDue + 1, c.screenH - 100, c.lowest ? 1 : c.screenH - 100);
+    b.SetClock(tick);
+    Turn();
+    ASSERT_EQ(Items(), 10);
+    EXPECT_EQ(store::items->itY[0], c.y);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_GE(store::items->itY[i], 26);
+        EXPECT_LE(store::items->itY[i], c.screenH - 75);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, ItemHeight,
+                         ::testing::Values(HeightCase{"lowest720", "", 720, true, 26},
+                                           HeightCase{"highest720", "", 720, false, 645},
+                                           HeightCase{"lowest970", "extra", 970, true, 26},
+                                           HeightCase{"highest970", "extra", 970, false, 895}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ the text line
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::u16string> lines;
+};
+
+class TextSplit : public ImportTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(TextSplit, GivesTheFieldsBeforeEachOfTheFirstFiveBars) {
+    const SplitCase& c = GetParam();
+    Put(0, Record("1", "0", c.text));
+    Start();
+    ImportTurn();
+    ASSERT_EQ(Items(), 1);
+    const store::ItemTables& it = *store::items;
+    EXPECT_EQ((std::vector<std::u16string>{it.itLine1[0], it.itLine2[0], it.itLine3[0], it.itLine4[0],
+                                           it.itLine5[0]}),
+              c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, TextSplit,
+    ::testing::Values(SplitCase{"five", "a|b|c|d|e|", {u"a", u"b", u"c", u"d", u"e"}},
+                      SplitCase{"two", "Call Anna|about the roof|", {u"Call Anna", u"about the roof", u"", u"", u""}},
+                      SplitCase{"noBar", "just words", {u"", u"", u"", u"", u""}},
+                      SplitCase{"lastWithoutBar", "one|two", {u"one", u"", u"", u"", u""}},
+                      SplitCase{"extraDropped", "a|b|c|d|e|f|g|", {u"a", u"b", u"c", u"d", u"e"}},
+                      SplitCase{"tailDropped", "a|b|c|d|e|tail", {u"a", u"b", u"c", u"d", u"e"}},
+                      SplitCase{"emptyFields", "|x||y|", {u"", u"x", u"", u"y", u""}},
+                      SplitCase{"empty", "", {u"", u"", u"", u"", u""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    std::u16string line1;
+};
+
+class RecordText : public ImportTest, public ::testing::WithParamInterface<Utf8Case> {};
+
+TEST_P(RecordText, IsDecodedAndKeepsOnlyWhatTheSheetFilesHold) {
+    const Utf8Case& c = GetParam();
+    Put(0, Record("31", "0", c.text + "|second|"));
+    Start();
+    ImportTurn();
+    ASSERT_EQ(Items(), 1);
+    EXPECT_TRUE(HasMarker("31")) << "the marker is made whatever the text holds";
+    EXPECT_EQ(store::items->itLine1[0], c.line1);
+    EXPECT_EQ(store::items->itLine2[0], u"second");
+    // The saved sheet loads back as it was, without being taken for damaged.
+    store::ClearSheet();
+    store::LoadSheet(1);
+    EXPECT_TRUE(b.messageBoxes.empty());
+    ASSERT_EQ(Items(), 1);
+    EXPECT_EQ(store::items->itLine1[0], c.line1);
+    EXPECT_EQ(store::items->itLine2[0], u"second");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, RecordText,
+    ::testing::Values(Utf8Case{"ascii", "Roof tiles", u"Roof tiles"},
+                      Utf8Case{"twoByteLatin1", "Citt\xC3\xA0 \xC3\xA8 perch\xC3\xA9 \xC3\xBF", u"Città è perché ÿ"},
+                      Utf8Case{"twoByteAbove255", "\xC5\x81\xC3\xB3" "d\xC5\xBA", u"?ód?"},
+                      Utf8Case{"threeByte", "5 \xE2\x82\xAC", u"5 ?"},
+                      Utf8Case{"fourByteAboveFFFF", "ok \xF0\x9F\x98\x80!", u"ok ?!"},
+                      Utf8Case{"strayContinuation", "a\x80z", u"a?z"},
+                      Utf8Case{"invalidLead", "a\xFF\xFEz", u"a??z"},
+                      Utf8Case{"cutSequence", "a\xC3z\xE2\x82", u"a?z?"},
+                      Utf8Case{"overlongBar", "a\xC1\xBCz", u"a?z"},
+                      Utf8Case{"encodedSurrogate", "a\xED\xA0\x80z", u"a?z"},
+                      Utf8Case{"rawLatin1Byte", "caf\xE8", u"caf?"},
+                      Utf8Case{"controlCodes", std::string("a\x01\tb\x0B") + std::string(1, '\0') + "c",
+                               u"a??b\x0B?c"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordTextDecoding, KeepsEveryCodeFrom10To255AsItCame) {
+    std::string bytes;
+    std::u16string want;
+    for (int c = 10; c <= 255; ++c) {
+        if (c == '\n' || c == '\r') continue;
+        bytes += platform::ToUtf8(std::u16string(1, static_cast<char16_t>(c)));
+        want += static_cast<char16_t>(c);
+    }
+    EXPECT_EQ(planner::DecodeRecordText(bytes), want);
+}
+
+// ------------------------------------------------------------ markers
+
+struct IdCase {
+    const char* name;
+    std::string line;
+    std::string marker;
+};
+
+class IdLine : public ImportTest, public ::testing::WithParamInterface<IdCase> {};
+
+TEST_P(IdLine, NamesTheMarkerByItsNumberInsideTheFolder) {
+    const IdCase& c = GetParam();
+    Put(0, Record(c.line, "0", "a|"));
+    Start();
+    ImportTurn();
+    ASSERT_EQ(Items(), 1);
+    EXPECT_EQ(Markers(), std::vector<std::string>{c.marker});
+    // Nothing was made beside the marker folder, nor above the program's folder.
+    std::vector<std::string> prog, root;
+    for (const auto& e : std::filesystem::directory_iterator(ProgDir())) prog.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(root_)) root.push_back(e.path().filename());
+    std::sort(prog.begin(), prog.end());
+    std::sort(root.begin(), root.end());
+    EXPECT_EQ(prog, (std::vector<std::string>{"onlinecode.txt", "temp"}));
+    EXPECT_EQ(root, (std::vector<std::string>{"prog", "share"}));
+    // The record is known by that marker at the next run.
+    ImportTurn();
+    EXPECT_EQ(Items(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, IdLine,
+                         ::testing::Values(IdCase{"plain", "123456", "123456"},
+                                           IdCase{"parentPath", "../x", "0"},
+                                           IdCase{"parentOfProgram", "../../share/Varn-data/data11.sch", "0"},
+                                           IdCase{"numberThenPath", "12/../../evil", "12"},
+                                           IdCase{"leadingZeros", "007", "7"},
+                                           IdCase{"blanksAndSign", "  -42", "-42"},
+                                           IdCase{"hexadecimal", "$1F", "31"},
+                                           IdCase{"empty", "", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, WithTheMarkerFolderGoneTheItemIsMadeAndComesAgainNextRun) {
+    Put(0, Record("55", "0", "again|"));
+    Start();
+    std::filesystem::remove_all(TempDir());
+    ImportTurn();
+    ASSERT_EQ(Items(), 1);
+    EXPECT_FALSE(std::filesystem::exists(TempDir()));
+    ImportTurn();
+    ASSERT_EQ(Items(), 2);
+    EXPECT_EQ(store::items->itLine1[1], u"again");
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(ImportTest, ARecordWithAMarkerIsSkippedAndTheNextOneTried) {
+    PutRecords(0, 2);
+    Start();
+    varn_test::WriteAll(TempDir() + "/7001", "");
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    ASSERT_EQ(Items(), 2);
+    EXPECT_EQ(store::items->itLine1[0], u"record 0");
+    EXPECT_EQ(store::items->itLine1[1], u"record 2");
+}
+
+// ------------------------------------------------------------ saving
+
+TEST_F(ImportTest, EachRecordIsSavedOnItsOwnAtOnce) {
+    PutRecords(0, 2);
+    Start();
+    b.delays.clear();
+    ImportTurn();
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(std::count(b.delays.begin(), b.delays.end(), 300), 3) << "one wait of the save per record";
+    // Both files hold all three; the previous save is the pair of two.
+    auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    EXPECT_EQ(lines(DataFile(1)), 3);
+    EXPECT_EQ(lines(varn_test::ReadAll(DataDir() + "/datat11.sch")), 3);
+    EXPECT_EQ(lines(varn_test::ReadAll(DataDir() + "/data11.sch.backup")), 2);
+    EXPECT_EQ(varn_test::ReadAll(DataDir() + "/datat11.sch"),
+              "record 0||||\r\nrecord 1||||\r\nrecord 2||||\r\n");
+}
+
+class FullSheet : public ImportTest {
+protected:
+    void Fill(int count) {
+        store::ItemTables& it = *store::items;
+        for (int i = 0; i < count; ++i) {
+            it.itStart[i] = T - 400;
+            it.itEnd[i] = T - 399;
+            it.itKind[i] = store::kNote;
+        }
+        it.itemCount = count;
+    }
+};
+
+TEST_F(FullSheet, TakesNoRecordAndSaysSoForTwoSeconds) {
+    PutRecords(0, 2);
+    Start();
+    Fill(store::kMaxItems);
+    std::vector<platform::Canvas> shown;  // the frame at each present
+    b.onPresent = [&](platform::headless::HeadlessBackend&, int) { shown.push_back(platform::Frame()); };
+    b.delays.clear();
+    ImportTurn();
+    b.onPresent = nullptr;
+    EXPECT_EQ(Items(), store::kMaxItems);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record that does not fit";
+    ASSERT_FALSE(b.delays.empty());
+    EXPECT_EQ(b.delays.front(), 2000);
+    // The syncing text, then "ERRORE 008" in white in the default font at
+    // (20, 20), as the editor shows it; then the redraw of the view.
+    ASSERT_EQ(shown.size(), 3u);
+    platform::Canvas ref = shown[0];
+    ref.SetFont(planner::assets.fontDual11);
+    ref.SetColour(255, 255, 255);
+    ref.Text(store::kErrSheetFull, 20, 20);
+    EXPECT_TRUE(timeline_test::SameRegion(ref, shown[1], 0, 0, 199, 99));
+    EXPECT_FALSE(timeline_test::SameRegion(shown[0], shown[1], 0, 0, 199, 99));
+
+    // Once there is room, the records come in.
+    store::items->itemCount = store::kMaxItems - 1;
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Items(), store::kMaxItems);
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+    EXPECT_EQ(Asked(), Range(0, 1));
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(FullSheet, RecordsAlreadyImportedAreSkippedWithoutAWord) {
+    PutRecords(0, 0);
+    Start();
+    varn_test::WriteAll(TempDir() + "/7000", "");
+    Fill(store::kMaxItems);
+    b.delays.clear();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 1));
+    EXPECT_EQ(std::count(b.delays.begin(), b.delays.end(), 2000), 0);
+}
+
+// ------------------------------------------------------------ a host that misbehaves
+
+struct HostCase {
+    const char* name;
+    const char* mode;      // of record 0; "refused": nobody listens
+    std::string record0;   // what record 0 holds, when a file
+};
+
+class Misbehaving : public ImportTest, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(Misbehaving, StopsTheRunAtThatRecordWithNothingMade) {
+    const HostCase& c = GetParam();
+    planner::importLimits.connectMs = 500;
+    planner::importLimits.ioMs = 500;
+    if (std::string(c.mode) == "refused") planner::hosts.port = varn_test::RefusedPort();
+    if (!c.record0.empty()) Put(0, c.record0);
+    if (std::string(c.mode) != "refused") srv.SetMode(RecordPath(0), c.mode);
+    PutRecords(1, 9);
+    Start();
+    const auto t0 = std::chrono::steady_clock::now();
+    ImportTurn();
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(Items(), 0);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Asked(), std::string(c.mode) == "refused" ? std::vector<int>{} : Range(0, 0));
+    // At most the one time-out of the record that did not answer.
+    EXPECT_LT(took, std::chrono::milliseconds(1400));
+    EXPECT_EQ(app.dirty, 0) << "the view was redrawn in the same turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, Misbehaving,
+    ::testing::Values(HostCase{"silent", "silent", ""}, HostCase{"hugeBody", "huge 1000000", ""},
+                      // Half of the body: the id line is cut after "1234".
+                      HostCase{"cutMidLine", "cut", "15-Dec-2026\r\n123456789\r\n3\r\nciao|\r\n"},
+                      HostCase{"closedAtOnce", "close", ""}, HostCase{"refused", "refused", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, ASilentRecordAfterAnImportedOneEndsTheRunWithOneTimeOut) {
+    planner::importLimits.ioMs = 400;
+    PutRecords(0, 9);
+    srv.SetMode(RecordPath(1), "silent");
+    Start();
+    const auto t0 = std::chrono::steady_clock::now();
+    ImportTurn();
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(Asked(), Range(0, 1));
+    EXPECT_EQ(Items(), 1);
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
+    // The next run asks again and stops there again.
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 1));
+    EXPECT_EQ(Items(), 1);
+}
+
+TEST_F(ImportTest, AHugeTextLineIsCutAtTheCapAndStillMakesOneItem) {
+    // Everything past the cap reads as the end of the body.
+    Put(0, Record("9", "0", "big|" + std::string(200000, 'y') + "|"));
+    PutRecords(1, 1);
+    Start();
+    ImportTurn();
+    ASSERT_EQ(Items(), 2);
+    EXPECT_EQ(store::items->itLine1[0], u"big");
+    EXPECT_EQ(store::items->itLine2[0], u"") << "the second field's bar lies beyond the cap";
+}
+
+}  // namespace
