@@ -68,7 +68,7 @@ for n in 1 2; do
   for _ in $(seq 100); do grep -q '^[0-9]' "$work/other$n" 2>/dev/null && break; sleep 0.05; done
   grep -q '^[0-9]' "$work/other$n" || fail "the other X server $n did not start"
   d=":$(cat "$work/other$n")"
-  DISPLAY="$d" xlogo -title 'Varn!' -geometry 1200x720+0+0 &
+  DISPLAY="$d" xlogo -title 'Varn!' -geometry 1200x720+0+0 2>/dev/null &
   others+=($!)
   DISPLAY="$d" wait_window 'Varn!' >"$work/decoy$n" || fail "no window on the other server $d"
   echo "run script: the other server $n is on $d"
