@@ -47,7 +47,13 @@ void LoadPictures() {
     a.imgDelay = LoadImage("rita.png");
     a.imgLast = LoadImage("ultimo.png");
     a.imgSmart = LoadImage("smart.png");
-    for (int i = 0; i <= 10; ++i) a.imgPerson[i] = LoadImage("f" + std::to_string(i) + ".png");
+    for (int i = 0; i <= 10; ++i) {
+        // Appended rather than "f" + ...: GCC 12 at -O3 warns falsely about the insert.
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".png";
+        a.imgPerson[i] = LoadImage(name);
+    }
 }
 
 void ReadMarkerFiles() {

@@ -275,7 +275,10 @@ TEST_P(ConfirmLinkHeight, BelowTheClickOrLiftedFromTheBottom) {
 
 INSTANTIATE_TEST_SUITE_P(ConfirmTest, ConfirmLinkHeight,
                          ::testing::Values(LinkYCase{300, 341}, LinkYCase{700, 620}, LinkYCase{629, 670},
-                                           LinkYCase{630, 620}, LinkYCase{0, 41}));
+                                           LinkYCase{630, 620}, LinkYCase{0, 41}),
+                         [](const ::testing::TestParamInfo<LinkYCase>& i) {
+                             return "clickAt" + std::to_string(i.param.menuY) + "_itemAt" + std::to_string(i.param.y);
+                         });
 
 struct InsertYCase {
     int menuY;
@@ -293,7 +296,12 @@ TEST_P(ConfirmInsertHeight, SixteenAboveTheClickUnclamped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfirmTest, ConfirmInsertHeight,
-                         ::testing::Values(InsertYCase{300, 284}, InsertYCase{10, -6}, InsertYCase{719, 703}));
+                         ::testing::Values(InsertYCase{300, 284}, InsertYCase{10, -6}, InsertYCase{719, 703}),
+                         [](const ::testing::TestParamInfo<InsertYCase>& i) {
+                             const int y = i.param.y;
+                             return "clickAt" + std::to_string(i.param.menuY) + "_itemAt" +
+                                    (y < 0 ? "Minus" + std::to_string(-y) : std::to_string(y));
+                         });
 
 struct LineCase {
     const char* name;

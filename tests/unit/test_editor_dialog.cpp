@@ -203,7 +203,12 @@ TEST_P(DialogKindTicks, WhiteTickInTheChosenKindsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialog, DialogKindTicks,
-                         ::testing::Values(store::kActivity, store::kNote, store::kMaterial));
+                         ::testing::Values(store::kActivity, store::kNote, store::kMaterial),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == store::kActivity ? "activity"
+                                                : i.param == store::kNote ? "note"
+                                                                          : "material");
+                         });
 
 struct WidthCase {
     int days;
@@ -224,7 +229,12 @@ TEST_P(DialogLightWidth, FollowsTheDuration) {
 
 INSTANTIATE_TEST_SUITE_P(Dialog, DialogLightWidth,
                          ::testing::Values(WidthCase{1, 250}, WidthCase{2, 340}, WidthCase{3, 560},
-                                           WidthCase{30, 560}, WidthCase{0, 560}, WidthCase{-4, 560}));
+                                           WidthCase{30, 560}, WidthCase{0, 560}, WidthCase{-4, 560}),
+                         [](const ::testing::TestParamInfo<WidthCase>& i) {
+                             const int d = i.param.days;
+                             return (d < 0 ? "daysMinus" + std::to_string(-d) : "days" + std::to_string(d)) +
+                                    "_width" + std::to_string(i.param.W);
+                         });
 
 struct StripeCase {
     const char* name;
@@ -370,7 +380,17 @@ INSTANTIATE_TEST_SUITE_P(Dialog, DialogDownFloors,
                          ::testing::Values(FloorCase{0, 1, 5, 4}, FloorCase{0, 1, 3, 2}, FloorCase{0, 1, 2, 2},
                                            FloorCase{0, 3, 2, 2}, FloorCase{0, 1, -5, 2}, FloorCase{0, 2, 2, 1},
                                            FloorCase{0, 2, 1, 1}, FloorCase{0, 2, -3, 1}, FloorCase{1, 1, 2, 1},
-                                           FloorCase{1, 1, 1, 0}, FloorCase{1, 3, 0, 0}, FloorCase{1, 2, -2, 0}));
+                                           FloorCase{1, 1, 1, 0}, FloorCase{1, 3, 0, 0}, FloorCase{1, 2, -2, 0}),
+                         [](const ::testing::TestParamInfo<FloorCase>& i) {
+                             const FloorCase& c = i.param;
+                             const std::string kind = c.kind == store::kActivity ? "activity"
+                                                      : c.kind == store::kNote   ? "note"
+                                                                                 : "material";
+                             const std::string from =
+                                 c.before < 0 ? "Minus" + std::to_string(-c.before) : std::to_string(c.before);
+                             return std::string(c.shortDays ? "short_" : "long_") + kind + "_from" + from + "to" +
+                                    std::to_string(c.after);
+                         });
 
 TEST_F(DialogTest, UpHasNoCeilingAndShortQuickValues) {
     OpenInsert();
@@ -418,7 +438,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PersonCase{542, 530, 6}, PersonCase{653, 530, 7}, PersonCase{654, 530, 8},
                       PersonCase{706, 530, 8}, PersonCase{707, 530, 9}, PersonCase{750, 530, 9},
                       PersonCase{751, 530, 10}, PersonCase{1150, 530, 10}, PersonCase{300, 511, 1},
-                      PersonCase{300, 569, 1}, PersonCase{300, 510, -1}, PersonCase{300, 570, -1}));
+                      PersonCase{300, 569, 1}, PersonCase{300, 510, -1}, PersonCase{300, 570, -1}),
+    [](const ::testing::TestParamInfo<PersonCase>& i) {
+        const PersonCase& c = i.param;
+        return "at" + std::to_string(c.x) + "x" + std::to_string(c.y) + "_" +
+               (c.person < 0 ? std::string("unchanged") : "person" + std::to_string(c.person));
+    });
 
 TEST_F(DialogTest, PersonRowStaysClosedWithoutTheIcon) {
     OpenInsert();

@@ -242,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorTypedChars,
                                            CharCase{0x0100, 0, u"ab", u"ab"},
                                            CharCase{0x00FF, 0xFF, u"ab", u"ab"},
                                            CharCase{0x0108, 8, u"a", u"a"},
-                                           CharCase{0x010D, 13, u"ab", u"ab"}));
+                                           CharCase{0x010D, 13, u"ab", u"ab"}),
+                         [](const ::testing::TestParamInfo<CharCase>& i) {
+                             std::string n = "u";  // the typed code in hex
+                             for (int shift = 12; shift >= 0; shift -= 4)
+                                 n += "0123456789ABCDEF"[(i.param.code >> shift) & 15];
+                             return n;
+                         });
 
 TEST_F(EditorTest, OneTypedCharacterATurnAndNoneLeft) {
     b.TypeChar('x');
@@ -392,7 +398,12 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorPopupOpens,
                          ::testing::Values(OpenCase{221, 141, u"abcde", 1, 1}, OpenCase{684, 259, u"abcde", 1, 1},
                                            OpenCase{400, 200, u"abcd", 1, 0}, OpenCase{220, 200, u"abcde", 0, 0},
                                            OpenCase{685, 200, u"abcde", 0, 0}, OpenCase{400, 140, u"abcde", 0, 0},
-                                           OpenCase{400, 260, u"abcde", 0, 0}));
+                                           OpenCase{400, 260, u"abcde", 0, 0}),
+                         [](const ::testing::TestParamInfo<OpenCase>& i) {
+                             const OpenCase& c = i.param;
+                             return "at" + std::to_string(c.x) + "x" + std::to_string(c.y) + "_" +
+                                    (!c.paste ? "closed" : c.copy ? "withCopy" : "withoutCopy");
+                         });
 
 TEST_F(EditorTest, SecondRightClickKeepsCopyEntry) {
     MouseAt(300, 200);
@@ -431,7 +442,12 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorPopupHits,
                                            HitCase{300, 200, false, false}, HitCase{435, 200, false, false},
                                            HitCase{350, 190, false, false}, HitCase{350, 222, false, false},
                                            HitCase{350, 225, false, true}, HitCase{434, 255, false, true},
-                                           HitCase{350, 224, false, false}, HitCase{350, 256, false, false}));
+                                           HitCase{350, 224, false, false}, HitCase{350, 256, false, false}),
+                         [](const ::testing::TestParamInfo<HitCase>& i) {
+                             const HitCase& c = i.param;
+                             return "at" + std::to_string(c.x) + "x" + std::to_string(c.y) + "_" +
+                                    (c.pasted ? "pastes" : c.copied ? "copies" : "nothing");
+                         });
 
 TEST_F(EditorTest, ClosedEntriesDoNotAnswer) {
     PopupShown(0);
@@ -478,7 +494,12 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorPlaceCursorAt,
                                            PlaceCase{275, 185, 1, 2},    // the gap in row 2
                                            PlaceCase{900, 185, 1, 2},    // clamped to column 55, gap first
                                            PlaceCase{300, 210, 0, 3},    // row 3 empty, row 2 not
-                                           PlaceCase{300, 600, 0, 3}));  // below: climbs to row 3
+                                           PlaceCase{300, 600, 0, 3}),   // below: climbs to row 3
+                         [](const ::testing::TestParamInfo<PlaceCase>& i) {
+                             const PlaceCase& c = i.param;
+                             return "at" + std::to_string(c.x) + "x" + std::to_string(c.y) + "_col" +
+                                    std::to_string(c.col) + "row" + std::to_string(c.row);
+                         });
 
 TEST_F(EditorTest, ClickBelowSingleLineLandsOnRow1) {
     SetRow(0, u"only");
@@ -567,7 +588,11 @@ TEST_P(EditorConclusionNote, FillsAnEmptyFifthLineWhenConcluding) {
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorConclusionNote,
                          ::testing::Values(NoteCase{1, u"", u"Concluso, 5 mar."}, NoteCase{1, u"kept", u"kept"},
-                                           NoteCase{0, u"", u""}));
+                                           NoteCase{0, u"", u""}),
+                         [](const ::testing::TestParamInfo<NoteCase>& i) {
+                             return std::string(i.param.concludeMode ? "concluding" : "editing") +
+                                    (i.param.line5.empty() ? "EmptyLine5" : "FilledLine5");
+                         });
 
 TEST_F(EditorTest, ToLinesKeepsCodesAbove20AndClosesGaps) {
     SetRow(0, u"a");

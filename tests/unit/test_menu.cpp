@@ -93,7 +93,8 @@ TEST_P(DamagedKind, ABarOfAnUnknownKindOpensNoMenu) {
     EXPECT_EQ(app.dialogOpen, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, DamagedKind, ::testing::Values(0, 10, 11, 200));
+INSTANTIATE_TEST_SUITE_P(Menu, DamagedKind, ::testing::Values(0, 10, 11, 200),
+                         [](const ::testing::TestParamInfo<int>& i) { return "kind" + std::to_string(i.param); });
 
 TEST_F(InputTest, ASecondRightClickReplacesTheMenu) {
     Start();

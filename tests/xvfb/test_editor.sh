@@ -9,6 +9,7 @@ work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
+echo "editor: starting Varn on an empty data folder"
 data="$work/share/Varn-data"
 start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear"
@@ -47,6 +48,7 @@ expect_file() {  # FILE EXPECTED-BYTES(printf format) WHAT
 
 screenshot "$win" "$work/empty.png"
 
+echo "editor: 1. inserting a note of 3 days titled \"Caffè pronto\""
 # 1. A note of 3 days with an accented title, from a right click at (450, 300).
 menu_entry 450 300 0
 type_keys C a f f egrave space p r o n t o   # "Caffè pronto"
@@ -63,6 +65,7 @@ convert "$work/note.png" -crop 240x36+405+288 +repage "$work/b.png"
 changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
 awk -v n="$changed" 'BEGIN { exit !(n + 0 > 4000) }' || fail "no bar on the timeline at (405..644, 288..323): $changed pixels changed"
 
+echo "editor: 2. editing the note's title"
 # 2. Edit it: the cursor stands behind the title.
 menu_entry 450 300 0
 type_text " ok"
@@ -70,6 +73,7 @@ confirm
 expect_file "$data/datat11.sch" 'Caff\350 pronto ok||||\r\n' "datat11.sch after the edit"
 expect_file "$data/data11.sch" "$start0|$(( start0 + 2 ))|284|2|-1|0|\r\n" "data11.sch after the edit"
 
+echo "editor: 3. inserting an activity of 2 days and concluding it"
 # 3. An activity of 2 days from a right click at (850, 500), then concluded.
 menu_entry 850 500 0
 type_text "Lavoro"
@@ -83,6 +87,7 @@ expect_file "$data/data11.sch" "$start0|$(( start0 + 2 ))|284|2|-1|0|\r\n$start1
   "data11.sch after the conclusion"
 expect_file "$data/datat11.sch" "Caff\\350 pronto ok||||\r\nLavoro||||$note\r\n" "datat11.sch after the conclusion"
 
+echo "editor: 4. linking a follower to the concluded activity"
 # 4. A follower of the concluded activity: it ends within four days, so the
 # follower starts today, 41 pixels below the click.
 menu_entry 870 500 0   # COLLEGA
@@ -93,9 +98,9 @@ expect_file "$data/data11.sch" \
   "data11.sch after the link"
 expect_file "$data/datat11.sch" "Caff\\350 pronto ok||||\r\nLavoro||||$note\r\nSeguito||||\r\n" "datat11.sch after the link"
 
+echo "editor: 5. pasting two lines with emoji in them from the X clipboard"
 # 5. Paste two lines put on the X clipboard into a new item's grid; the
 # emoji in them are dropped.
-echo "pasting two lines with emoji in them"
 printf 'Riga \360\237\216\211uno\r\nRiga d\303\262e\360\237\230\200' | xclip -selection clipboard
 sleep 0.3
 menu_entry 1050 150 0
@@ -109,6 +114,7 @@ start3=$(( today + 4 ))
 tail_line=$(tail -n 1 "$data/data11.sch")
 expect_eq "$tail_line" "$start3|$(( start3 + 1 ))|134|1|-1|0|"$'\r' "the pasted item's data line"
 
+echo "editor: closing the window"
 close_window "$build" "$win"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 wait "$app" || fail "exit status $?"

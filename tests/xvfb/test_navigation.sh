@@ -21,6 +21,7 @@ printf 'prova||||\r\n' >"$data/datat11.sch"
 printf '%d|%d|300|2|-1|0|\r\n' "$T" $((T + 1)) >"$data/data12.sch"
 printf 'secondo||||\r\n' >"$data/datat12.sch"
 
+echo "navigation: starting Varn on two sheets"
 start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear"
 sleep 0.5
@@ -42,6 +43,7 @@ wait_line() {
 }
 
 shot start
+echo "navigation: the wheel, the Right arrow and the home button"
 # The wheel turned away from the user shows earlier days.
 xdotool click 4
 shot wheel
@@ -61,6 +63,7 @@ xdotool mousemove --window "$win" 900 600
 shot home 2
 same start home || fail "the home button did not bring the view back to today"
 
+echo "navigation: F2 shows sheet 2"
 # F2: sheet 2 with its numeral near the bottom left; the note is drawn where
 # its file puts it.
 note=$(pixel "$work/start.png" 760 335)
@@ -75,6 +78,7 @@ before=$(convert "$work/start.png" -crop 30x22+5+693 +repage -fill black +opaque
   -format '%[fx:mean*w*h]' info:)
 awk -v n="$before" 'BEGIN { exit !(n < 1) }' || fail "a numeral was shown before F2"
 
+echo "navigation: F1, then moving the bar with SPOSTA"
 # Back on sheet 1: right click on the bar, SPOSTA (the fourth button), then
 # a click on the third column, 500 pixels down.
 xdotool key F1
@@ -86,6 +90,7 @@ sleep 0.3
 xdotool mousemove --window "$win" 250 500 click 1
 wait_line data11.sch "$((T - 4))|$((T - 3))|475|1|-1|0|"
 
+echo "navigation: dragging the bar 60 pixels down"
 # A vertical drag of the moved bar: 60 pixels down, saved once let go and
 # its 300 ms hold has passed.
 xdotool mousemove --window "$win" 300 485 mousedown 1
@@ -102,6 +107,7 @@ shot back 0.8
 expect_eq "$(pixel "$work/back.png" 360 570)" "DCD232" "the dragged bar after F2 and F1"
 wait_line data11.sch "$((T - 4))|$((T - 3))|535|1|-1|0|"
 
+echo "navigation: closing the window"
 close_window "$build" "$win"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 wait "$app" || fail "exit status $?"

@@ -6,8 +6,7 @@ work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
-
-# An empty data folder.
+echo "start-up: starting Varn on an empty data folder"
 start_varn "$build" "$work"
 win=$(wait_window 'Varn!') || fail "the window did not appear"
 sleep 0.5
@@ -17,6 +16,7 @@ title="Varn! (build:341)$(printf '%45s' '')premere F1-F2-F3 per cambiare foglio"
 expect_eq "$(xdotool getwindowname "$win")" "$title" "title"
 [ -f "$work/prog/onlinecode.txt" ] || fail "no phone code file in the program folder"
 [ -d "$work/prog/temp" ] || fail "no temp folder in the program folder"
+echo "start-up: closing the window; the sheets are saved empty"
 close_window "$build" "$win"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app" 2>/dev/null && fail "the program did not end after the close request"
@@ -25,6 +25,7 @@ data="$work/share/Varn-data"
 [ -f "$data/data11.sch" ] && [ ! -s "$data/data11.sch" ] || fail "no empty data11.sch"
 [ -f "$data/datat11.sch" ] && [ ! -s "$data/datat11.sch" ] || fail "no empty datat11.sch"
 
+echo "start-up: starting Varn on a damaged pair"
 # A data file of 5 lines and a text file of 4: ERROR 077, a failure status, files untouched.
 printf '1|1|1|1|-1|0|\r\n2|2|2|1|-1|0|\r\n3|3|3|1|-1|0|\r\n4|4|4|1|-1|0|\r\n5|5|5|1|-1|0|\r\n' >"$data/data11.sch"
 printf 'a||||\r\nb||||\r\nc||||\r\nd||||\r\n' >"$data/datat11.sch"

@@ -77,6 +77,7 @@ model() {
 mins=(--min background=60 --min bars=25 --min outline=60 --min connectors=12 --min badges=6 --min marks=4)
 
 # Dark theme, 1200 x 720: today is the seventh column (x 600 to 699).
+echo "timeline: dark theme at 1200 x 720"
 data=$(sheet dark)
 shoot dark 324632
 expect_eq "$(size "$work/dark.png")" "1200x720" "dark: window size"
@@ -100,10 +101,12 @@ at dark 331 340 D28250 "delay period, slot 9"
 at dark 484 296 D28250 "connector into slot 9"
 at dark 485 296 BE7649 "the connector's middle line"
 at dark 486 296 D28250 "connector into slot 9, right"
+echo "timeline: dark: checking the pixels worked out from the sheet"
 model dark "$data" "${mins[@]}"
 close dark
 
 # Light theme ("light" marker), the same sheet.
+echo "timeline: light theme at 1200 x 720"
 data=$(sheet light)
 : >"$data/light"
 shoot light 1FA2DC
@@ -115,12 +118,14 @@ at light 600 40 54B1DF "border left of today"
 at light 531 102 BEBE64 "activity over today, slot 0"
 at light 806 172 A0A0E3 "one-day note, slot 1"
 at light 281 442 FF7878 "delay marker of the activity 4 days late, slot 6: red 262 clamped"
+echo "timeline: light: checking the pixels worked out from the sheet"
 model light "$data" --light "${mins[@]}"
 close light
 
 # The large size ("extra" marker), with a few more items: an activity 2 days
 # late (a marker without a badge), a material below the window (the red mark),
 # a follower above its predecessor and one that follows a delay period.
+echo "timeline: the large size, 1800 x 970, with more items"
 data=$(sheet extra)
 : >"$data/extra"
 add_item "$data" $((t - 4)) $((t - 2)) 740 1 -1 "Controllo ponteggi" "due giorni di ritardo"
@@ -135,6 +140,7 @@ at extra 850 40 AAAA8C "today's column, the ninth"
 at extra 1700 40 A0A0A0 "border of the seventeenth column"
 at extra 50 965 A0A0A0 "twentieth row line"
 at extra 731 102 DCD232 "activity over today, slot 0"
+echo "timeline: extra: checking the pixels worked out from the sheet"
 model extra "$data" --size 1800x970 "${mins[@]}" --min connectors=20
 close extra
 

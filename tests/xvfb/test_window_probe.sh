@@ -6,7 +6,7 @@ work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
-# Drawing and the title.
+echo "window probe: drawing and the title"
 "$probe" draw >"$work/draw.out" &
 app=$!
 win=$(wait_window 'Varn probe') || fail "the probe window did not appear"
@@ -30,9 +30,9 @@ wait "$app" || fail "probe exited with $?"
 grep -q '^width 1200$' "$work/draw.out" || fail "width obtained: $(cat "$work/draw.out")"
 grep -q '^closed$' "$work/draw.out" || fail "the close request was not seen"
 
+echo "window probe: the clipboard, both ways"
 # The clipboard round-trips a non-ASCII text through SDL, both ways; an
 # emoji from another program comes through whole.
-echo "clipboard round trip through SDL"
 "$probe" clipboard >"$work/clip.out" &
 app=$!
 for _ in $(seq 100); do grep -q '^own' "$work/clip.out" 2>/dev/null && break; sleep 0.05; done
@@ -42,6 +42,7 @@ printf 'Però così 🎉' | timeout 5 xclip -i -selection clipboard -loops 5 &
 wait "$app" || fail "clipboard probe exited with $?"
 expect_eq "$(grep '^read' "$work/clip.out")" "read Però così 🎉" "clipboard written by another program"
 
+echo "window probe: a sound through the disk audio driver"
 # A sound through SDL's disk audio driver comes out as samples.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$probe" sound >"$work/sound.out" ||
   fail "sound probe exited with $?"
