@@ -55,7 +55,8 @@ xdotool keyup Right
 shot arrow
 differ wheel arrow || fail "the Right arrow did not move the view"
 # Far enough from today for the home button, which scrolls back to today.
-for _ in $(seq 25); do xdotool click 4; sleep 0.02; done
+# Well past the 15 days the button needs, however many days the held arrow went.
+for _ in $(seq 45); do xdotool click 4; sleep 0.02; done
 shot far
 differ start far || fail "the view did not move away from today"
 xdotool mousemove --window "$win" 600 700 click 1
