@@ -1,9 +1,9 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/input_state.h"
+#include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,14 +47,7 @@ int PlannerButton(int sdlButton) {
 
 class SdlBackend final : public PolledInputBackend {
 public:
-    SdlBackend() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-            Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == 0) {
-            Mix_AllocateChannels(16);
-            audio_ = true;
-        }
-        SDL_StartTextInput();
-    }
+    SdlBackend() { SDL_StartTextInput(); }
 
     ~SdlBackend() override { Shut(); }
 
@@ -93,6 +86,7 @@ public:
     }
 
     void PumpMessages() override {
+        sound_.Tick();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -127,13 +121,9 @@ public:
     }
 
     Sound* LoadSound(const std::string&, const uint8_t* data, size_t size) override {
-        if (!audio_ || !data) return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-        return reinterpret_cast<Sound*>(Mix_LoadWAV_RW(rw, 1));
+        return static_cast<Sound*>(sound_.Load(data, size));
     }
-    void PlaySound(Sound* s) override {
-        if (audio_ && s) Mix_PlayChannel(-1, reinterpret_cast<Mix_Chunk*>(s), 0);
-    }
+    void PlaySound(Sound* s) override { sound_.Play(s); }
 
     std::u16string GetClipboard() override {
         char* t = SDL_GetClipboardText();
@@ -157,10 +147,7 @@ public:
 
 private:
     void Shut() {
-        if (audio_) {
-            Mix_CloseAudio();
-            audio_ = false;
-        }
+        sound_.Shut();
         if (window_) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -169,7 +156,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    bool audio_ = false;
+    SoundMixer sound_;
 };
 
 }  // namespace
