@@ -47,20 +47,29 @@ void* SoundMixer::Load(const uint8_t* data, size_t size) {
 }
 
 bool SoundMixer::Convert(Clip& c) {
+    // (SDL 2.26's audio stream loses the last seventh of a sound put in at
+    // once; the one-shot conversion keeps all of it.)
     c.converted = true;
     std::vector<Uint8> wav;
     wav.swap(c.wav);
-    SDL_AudioStream* s = SDL_NewAudioStream(c.source.format, c.source.channels, c.source.freq, device_.format,
-                                            device_.channels, device_.freq);
-    if (!s) return false;
-    bool ok = SDL_AudioStreamPut(s, wav.data(), static_cast<int>(wav.size())) == 0 && SDL_AudioStreamFlush(s) == 0;
-    if (ok) {
-        c.pcm.resize(static_cast<size_t>(SDL_AudioStreamAvailable(s)));
-        int got = SDL_AudioStreamGet(s, c.pcm.data(), static_cast<int>(c.pcm.size()));
-        c.pcm.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    SDL_AudioCVT cvt;
+    int need = SDL_BuildAudioCVT(&cvt, c.source.format, c.source.channels, c.source.freq, device_.format,
+                                 device_.channels, device_.freq);
+    if (need < 0 || wav.empty()) return false;
+    if (need == 0) {
+        c.pcm = std::move(wav);
+        return true;
     }
-    SDL_FreeAudioStream(s);
-    return ok && !c.pcm.empty();
+    cvt.len = static_cast<int>(wav.size());
+    c.pcm.resize(wav.size() * static_cast<size_t>(cvt.len_mult));
+    std::copy(wav.begin(), wav.end(), c.pcm.begin());
+    cvt.buf = c.pcm.data();
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        c.pcm.clear();
+        return false;
+    }
+    c.pcm.resize(static_cast<size_t>(cvt.len_cvt));
+    return !c.pcm.empty();
 }
 
 bool SoundMixer::Open() {
