@@ -197,7 +197,7 @@ public:
     }
 
 private:
-    // A start that gets no window ends before anything is saved.
+    // A start that gets no window ends before the sheet is loaded or saved.
     [[noreturn]] void NoWindow() {
         std::fprintf(stderr, "varn: no window can be opened here (%s)\n", SDL_GetError());
         Shut();
