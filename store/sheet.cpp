@@ -28,34 +28,36 @@ private:
     size_t pos_ = 0;
 };
 
-// The text up to the next "|", which is taken off the rest; without one the
-// field is empty and the rest stays whole.
-std::u16string TakeField(std::u16string& rest) {
-    size_t bar = rest.find(u'|');
+// The text from pos up to the next "|", pos then going on behind it; without
+// one the field is empty and pos stays, the rest being left whole.
+std::u16string TakeField(const std::u16string& line, size_t& pos) {
+    size_t bar = line.find(u'|', pos);
     if (bar == std::u16string::npos) return std::u16string();
-    std::u16string field = rest.substr(0, bar);
-    rest.erase(0, bar + 1);
+    std::u16string field = line.substr(pos, bar - pos);
+    pos = bar + 1;
     return field;
 }
 
-void ParseDataLine(std::u16string rest, int i) {
+void ParseDataLine(const std::u16string& line, int i) {
+    size_t pos = 0;
     int32_t f[6];
-    for (int32_t& v : f) v = TextToInt(TakeField(rest));
+    for (int32_t& v : f) v = TextToInt(TakeField(line, pos));
     items->itStart[i] = f[0];
     items->itEnd[i] = f[1];
     items->itY[i] = f[2];
     items->itKind[i] = static_cast<uint8_t>(f[3] & 0xFF);
     items->itLink[i] = f[4];
     items->itPerson[i] = static_cast<uint8_t>(f[5] & 0xFF);
-    items->itContact[i] = std::move(rest);
+    items->itContact[i] = line.substr(pos);
 }
 
-void ParseTextLine(std::u16string rest, int i) {
-    items->itLine1[i] = TakeField(rest);
-    items->itLine2[i] = TakeField(rest);
-    items->itLine3[i] = TakeField(rest);
-    items->itLine4[i] = TakeField(rest);
-    items->itLine5[i] = std::move(rest);
+void ParseTextLine(const std::u16string& line, int i) {
+    size_t pos = 0;
+    items->itLine1[i] = TakeField(line, pos);
+    items->itLine2[i] = TakeField(line, pos);
+    items->itLine3[i] = TakeField(line, pos);
+    items->itLine4[i] = TakeField(line, pos);
+    items->itLine5[i] = line.substr(pos);
 }
 
 std::u16string DataLine(int i) {

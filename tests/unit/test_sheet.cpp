@@ -437,6 +437,108 @@ TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
     EXPECT_TRUE(Shown().empty());
 }
 
+// A pair of more than 999 lines is copied whole under names of its own by
+// the first save, which writes its first 999; when the copy cannot be made
+// the save writes nothing.
+TEST_F(SheetTest, OverlongPairIsSetAsideWholeBeforeTheFirstSaveOverIt) {
+    std::string d, t;
+    for (int i = 0; i < 1001; ++i) d += std::to_string(i) + "|" + std::to_string(i) + "|0|1|-1|0|\r\n";
+    for (int i = 0; i < 1001; ++i) t += "riga " + std::to_string(i) + "||||\r\n";
+    WriteBytes(data(), d);
+    WriteBytes(text(), t);
+    Reload();
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrTooManyLines});
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch"})) << "the load writes nothing";
+
+    frames.clear();
+    platform::SetFileFaultHook([](const std::string& op, const std::string& path) {
+        return op == "copy" && path.find(".overlong.") != std::string::npos;
+    });
+    EXPECT_FALSE(store::SaveSheet());
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotWritten});
+    EXPECT_EQ(ReadBytes(data()), d);
+    EXPECT_EQ(ReadBytes(text()), t);
+    for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+
+    frames.clear();
+    EXPECT_TRUE(store::SaveSheet());
+    EXPECT_TRUE(store::SaveSheet());  // set aside once
+    EXPECT_TRUE(Shown().empty());
+    const auto dataAside = NamesStartingWith("data11.overlong."), textAside = NamesStartingWith("datat11.overlong.");
+    ASSERT_EQ(dataAside.size(), 1u);
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(ReadBytes(Path(dataAside[0])), d);
+    EXPECT_EQ(ReadBytes(Path(textAside[0])), t);
+    Reload();
+    EXPECT_EQ(items->itemCount, 999);
+    EXPECT_EQ(items->itLine1[998], u"riga 998");
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A set-aside name already taken, by this run or an earlier one, is never
+// replaced: the ending counts on past it.
+TEST_F(SheetTest, SetAsideNamesNeverReplaceAFileAlreadyThere) {
+    // Every ending of the next five seconds already taken.
+    const int64_t now = WallClockMs();
+    for (int64_t ms = now; ms < now + 5000; ++ms) WriteBytes(Path("datat11.damaged." + std::to_string(ms)), "prima");
+    const auto takenBefore = NamesStartingWith("datat11.damaged.");
+    WriteBytes(data(), Lines(2, "1|1|0|1|-1|0|"));
+    for (int run = 0; run < 3; ++run) {
+        WriteBytes(text(), std::string("x\x01||||\r\n", 9) + std::to_string(run));
+        Reload();
+    }
+    const auto taken = NamesStartingWith("datat11.damaged.");
+    ASSERT_EQ(taken.size(), takenBefore.size() + 3);
+    for (const std::string& name : takenBefore) ASSERT_EQ(ReadBytes(Path(name)), "prima") << name;
+    std::set<std::string> kept;
+    for (const std::string& name : taken)
+        if (ReadBytes(Path(name)) != "prima") kept.insert(ReadBytes(Path(name)));
+    EXPECT_EQ(kept.size(), 3u);
+}
+
+// Files of tens of megabytes, kept in memory rather than on the disk.
+class LargeSheetFileTest : public storetest::MemoryFolderStoreTest {
+protected:
+    std::string data() const { return Path("data11.sch"); }
+    std::string text() const { return Path("datat11.sch"); }
+};
+
+// No sheet file larger than kMaxSheetFileBytes is read; one of that size is.
+TEST_F(LargeSheetFileTest, FileLargerThanTheSizeBoundIsUnreadable) {
+    static_assert(store::kMaxSheetFileBytes == 65536000);
+    // One data line of exactly the bound: the numbers, a long contact, CR LF.
+    const std::string head = "1|1|0|1|-1|0|";
+    const int64_t contact = store::kMaxSheetFileBytes - static_cast<int64_t>(head.size()) - 2;
+    {
+        std::ofstream out(data(), std::ios::binary | std::ios::trunc);
+        out << head;
+        const std::string chunk(1 << 20, 'x');
+        for (int64_t left = contact; left > 0; left -= static_cast<int64_t>(chunk.size()))
+            out.write(chunk.data(), std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+        out << "\r\n";
+    }
+    ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(data())), store::kMaxSheetFileBytes);
+    WriteBytes(text(), "a||||\r\n");
+    Reload();
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(items->itemCount, 1);
+    EXPECT_EQ(static_cast<int64_t>(items->itContact[0].size()), contact);
+
+    // One byte more, in the text file's place.
+    frames.clear();
+    WriteBytes(data(), "1|1|0|1|-1|0|\r\n");
+    WriteBytes(text(), "a|");
+    std::filesystem::resize_file(text(), store::kMaxSheetFileBytes + 1);
+    const auto before = ListDir(dir);
+    Reload();
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+    EXPECT_EQ(items->itemCount, 0);
+    EXPECT_FALSE(store::SaveSheet()) << "not saved over";
+    EXPECT_EQ(ListDir(dir), before);
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(text())), store::kMaxSheetFileBytes + 1);
+}
+
 TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {
     const std::string good = "1|1|0|1|-1|0|\r\n";
     // Either file of the pair in a state where it exists but is no file to read.
