@@ -1,6 +1,6 @@
 // A FIFO at a path, with a guard against a test that would wait on it for
-// good: after a few seconds the guard opens the FIFO's writing end once,
-// which lets a reader stuck in open() go on, and says that it had to.
+// good: after a few seconds the guard opens the FIFO's writing end whenever
+// a reader waits in open(), which lets it go on, and says that it had to.
 #pragma once
 
 #include <fcntl.h>
@@ -24,11 +24,15 @@ public:
         watcher_ = std::thread([this, patience] {
             std::unique_lock<std::mutex> lock(m_);
             if (cv_.wait_for(lock, patience, [this] { return done_; })) return;
-            stuck_ = true;
-            lock.unlock();
-            // Blocks until the stuck reader is there, which it is.
-            int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd >= 0) ::close(fd);
+            // From now on every reader stuck in open() is let go, until the
+            // test stops the watch.
+            while (!cv_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) {
+                int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // fails without a reader
+                if (fd >= 0) {
+                    stuck_ = true;
+                    ::close(fd);
+                }
+            }
         });
     }
     ~FifoGuard() { Stop(); }
