@@ -90,15 +90,16 @@ bool WriteBytesWhole(const std::string& path, const std::vector<uint8_t>& bytes)
     return out->Flush() && !out->Failed();
 }
 
-// The whole file, when it is a regular file of at most kMaxSheetFileBytes;
-// a missing file is no bytes. False when it is there but cannot be read.
+// The whole file, when it is a regular file of at most maxFileBytes; a
+// missing file is no bytes. False when it is there but cannot be read.
 bool ReadSheetFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (platform::FileType(path) == PathKind::None) return true;
     auto in = platform::ReadFile(path);
     if (!in) return false;
+    const int64_t most = std::clamp<int64_t>(sheet.maxFileBytes, 0, kMaxSheetFileBytes);
     for (int c; (c = in->ReadByte()) >= 0;) {
-        if (static_cast<int64_t>(bytes.size()) >= kMaxSheetFileBytes) return false;
+        if (static_cast<int64_t>(bytes.size()) >= most) return false;
         bytes.push_back(static_cast<uint8_t>(c));
     }
     return !in->Failed();

@@ -58,6 +58,7 @@ inline constexpr int64_t kMaxSheetFileBytes = (kMaxItems + 1) * kLongestLineByte
 
 struct SheetState {
     int32_t maxItems = kMaxItems;  // the most items one file yields
+    int64_t maxFileBytes = kMaxSheetFileBytes;  // the largest sheet file read (at most kMaxSheetFileBytes)
     int32_t textCount = 0;         // lines taken from the text file by the last load
     int32_t noItems = 1;           // the last load found no item
     int32_t fewItems = 1;          // the last load found fewer than 3 items

@@ -497,46 +497,39 @@ TEST_F(SheetTest, SetAsideNamesNeverReplaceAFileAlreadyThere) {
     EXPECT_EQ(kept.size(), 3u);
 }
 
-// Files of tens of megabytes, kept in memory rather than on the disk.
-class LargeSheetFileTest : public storetest::MemoryFolderStoreTest {
-protected:
-    std::string data() const { return Path("data11.sch"); }
-    std::string text() const { return Path("datat11.sch"); }
-};
-
-// No sheet file larger than kMaxSheetFileBytes is read; one of that size is.
-TEST_F(LargeSheetFileTest, FileLargerThanTheSizeBoundIsUnreadable) {
+// No sheet file larger than the size bound is read; one of that size is.
+// The bound is lowered here, so that the test reads a megabyte rather than
+// tens of them; its value in the program is pinned beside.
+TEST_F(SheetTest, FileLargerThanTheSizeBoundIsUnreadable) {
     static_assert(store::kMaxSheetFileBytes == 65536000);
+    EXPECT_EQ(store::SheetState{}.maxFileBytes, store::kMaxSheetFileBytes);
+    sheet.maxFileBytes = 1 << 20;
     // One data line of exactly the bound: the numbers, a long contact, CR LF.
     const std::string head = "1|1|0|1|-1|0|";
-    const int64_t contact = store::kMaxSheetFileBytes - static_cast<int64_t>(head.size()) - 2;
-    {
-        std::ofstream out(data(), std::ios::binary | std::ios::trunc);
-        out << head;
-        const std::string chunk(1 << 20, 'x');
-        for (int64_t left = contact; left > 0; left -= static_cast<int64_t>(chunk.size()))
-            out.write(chunk.data(), std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
-        out << "\r\n";
-    }
-    ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(data())), store::kMaxSheetFileBytes);
+    const std::string contact((1 << 20) - head.size() - 2, 'x');
+    WriteBytes(data(), head + contact + "\r\n");
     WriteBytes(text(), "a||||\r\n");
     Reload();
     EXPECT_TRUE(Shown().empty());
     ASSERT_EQ(items->itemCount, 1);
-    EXPECT_EQ(static_cast<int64_t>(items->itContact[0].size()), contact);
+    EXPECT_EQ(items->itContact[0], platform::FromAscii(contact));
 
-    // One byte more, in the text file's place.
-    frames.clear();
-    WriteBytes(data(), "1|1|0|1|-1|0|\r\n");
-    WriteBytes(text(), "a|");
-    std::filesystem::resize_file(text(), store::kMaxSheetFileBytes + 1);
-    const auto before = ListDir(dir);
-    Reload();
-    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
-    EXPECT_EQ(items->itemCount, 0);
-    EXPECT_FALSE(store::SaveSheet()) << "not saved over";
-    EXPECT_EQ(ListDir(dir), before);
-    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(text())), store::kMaxSheetFileBytes + 1);
+    // One byte more, in either file's place.
+    for (const bool bigData : {true, false}) {
+        SCOPED_TRACE(bigData);
+        frames.clear();
+        WriteBytes(data(), bigData ? head + contact + "y\r\n" : "1|1|0|1|-1|0|\r\n");
+        WriteBytes(text(), bigData ? "a||||\r\n" : "a|" + std::string((1 << 20) - 1, 'y'));
+        const auto before = ListDir(dir);
+        const std::string dataBefore = ReadBytes(data()), textBefore = ReadBytes(text());
+        Reload();
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+        EXPECT_EQ(items->itemCount, 0);
+        EXPECT_FALSE(store::SaveSheet()) << "not saved over";
+        EXPECT_EQ(ListDir(dir), before);
+        EXPECT_EQ(ReadBytes(data()), dataBefore);
+        EXPECT_EQ(ReadBytes(text()), textBefore);
+    }
 }
 
 TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {

@@ -69,6 +69,7 @@ protected:
     // one (3 items, other texts), as loads find them: one more item, so that
     // a mixed pair is a mismatched one.
     void Prepare(int savesBefore) {
+        platform::SetFileFaultHook(nullptr);
         FreshFolder();
         PutItems(2, u"vecchio ");
         for (int i = 0; i < savesBefore; ++i) ASSERT_TRUE(store::SaveSheet());
@@ -125,6 +126,7 @@ TEST_F(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
                 } catch (const Stopped&) {
                     stopped = true;
                 }
+                platform::SetFileFaultHook(nullptr);
                 if (!stopped) {
                     ASSERT_GT(k, 8);
                     break;  // stopped at every operation once

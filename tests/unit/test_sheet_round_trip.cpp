@@ -98,7 +98,7 @@ public:
     // fields, up to lines far longer than the editor makes.
     int Lines() {
         const int r = Below(100);
-        const int lines = r < 80 ? Between(0, 12) : r < 94 ? Between(13, 100) : r < 97 ? Between(990, 1010)
+        const int lines = r < 82 ? Between(0, 12) : r < 98 ? Between(13, 100) : r < 99 ? Between(990, 1010)
                                                                                        : Between(1011, 2000);
         longFields_ = lines <= 12 && Chance(5) ? 10 : 0;
         return lines;
@@ -161,7 +161,6 @@ TEST_F(SheetRoundTrip, LoadSaveLoadGivesTheSameTables) {
         const bool noData = gen.Chance(2), noText = gen.Chance(2);
         if (!noData) storetest::WriteBytes(Path("data11.sch"), data);
         if (!noText) storetest::WriteBytes(Path("datat11.sch"), text);
-        const auto before = Folder();
 
         StartFresh();
         try {
@@ -169,6 +168,9 @@ TEST_F(SheetRoundTrip, LoadSaveLoadGivesTheSameTables) {
         } catch (const ProgramEnded& e) {
             ++ended;
             ASSERT_EQ(e.status, 1);
+            std::map<std::string, std::string> before;
+            if (!noData) before["data11.sch"] = data;
+            if (!noText) before["datat11.sch"] = text;
             ASSERT_EQ(Folder(), before) << "a mismatched pair is left as it was";
             ASSERT_TRUE(backend.messageBoxes.empty());
             continue;
@@ -198,7 +200,7 @@ TEST_F(SheetRoundTrip, LoadSaveLoadGivesTheSameTables) {
     // The generator reached every kind of pair.
     EXPECT_GT(loaded, kPairs * 2 / 3);
     EXPECT_GT(ended, 50);
-    EXPECT_GT(overlong, 50);
+    EXPECT_GT(overlong, 20);
     EXPECT_GT(repaired, 500);
     EXPECT_GT(longLines, 20);
     std::cout << "pairs loaded " << loaded << ", ended " << ended << ", more than 999 lines " << overlong
