@@ -68,7 +68,6 @@ int OpenRegularForReading(const std::string& path) {
     return fd;
 }
 
-
 class FileReadStream : public Stream {
 public:
     explicit FileReadStream(int fd) : fd_(fd), buf_(kBufSize) {}
