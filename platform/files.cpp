@@ -51,6 +51,23 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 
 constexpr size_t kBufSize = 64 * 1024;
 
+// Only a regular file is read. The open does not wait (a FIFO with no writer
+// would hold it for good) and whatever else is at the path (a folder, a FIFO,
+// a device such as /dev/zero that never ends) is refused. -1 when refused.
+int OpenRegularForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait; the flag is dropped all the same.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 class FileReadStream : public Stream {
 public:
     explicit FileReadStream(int fd) : fd_(fd), buf_(kBufSize) {}
@@ -143,13 +160,8 @@ bool CreateDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 
 
 bool CopyFile(const std::string& from, const std::string& to) {
     if (Faulted("copy", to)) return false;
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = OpenRegularForReading(from);
     if (in < 0) return false;
-    struct stat st;
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(in);
-        return false;
-    }
     // The copy is made beside the target and renamed over it once whole and
     // on disk, so the target is either the old file or the complete copy.
     std::string tmpl = to + ".copy-XXXXXX";
@@ -198,14 +210,8 @@ bool DeleteFile(const std::string& path) {
 }
 
 std::unique_ptr<Stream> ReadFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularForReading(path);
     if (fd < 0) return nullptr;
-    struct stat st;
-    // A folder opens but reads nothing: it is not a file to read.
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
     return std::make_unique<FileReadStream>(fd);
 }
 

@@ -204,7 +204,7 @@ Font* LoadFont(const std::string& resourceName, int pixelSize);
 enum class PathKind { None = 0, File = 1, Folder = 2 };
 PathKind FileType(const std::string& path);
 bool CreateDir(const std::string& path);  // the parent must exist
-bool CopyFile(const std::string& from, const std::string& to);  // whole, synced
+bool CopyFile(const std::string& from, const std::string& to);  // a regular file, whole, synced
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
 bool DeleteFile(const std::string& path);
 
@@ -230,7 +230,8 @@ protected:
     int Peek();
 };
 
-std::unique_ptr<Stream> ReadFile(const std::string& path);   // null when it cannot be opened
+// Null when it cannot be opened or is no regular file (found without waiting).
+std::unique_ptr<Stream> ReadFile(const std::string& path);
 std::unique_ptr<Stream> WriteFile(const std::string& path);  // created or truncated; null on failure
 
 // Tests make file operations fail: the hook sees the operation ("write",

@@ -20,12 +20,16 @@ namespace store {
 //   ERRORE 001  the new data file could not be put in place of the old one;
 //               the old pair stays.
 //   ERRORE 002  the new text file could not be put in place of the old one;
-//               the old data file is put back, so the old pair stays.
-//   ERRORE 003  the new pair could not be written out; nothing was replaced.
-//   ERRORE 004  a file of the sheet has more than 999 lines: the first 999 of
-//               each file were loaded.
-//   ERRORE 005  a file of the sheet exists but could not be read: the sheet is
-//               shown empty and is not saved over until it loads.
+//               the old data file is put back, so the old pair stays (and
+//               when that fails too, the next load finishes the save).
+//   ERRORE 003  the new pair could not be written out (or an overlong pair
+//               could not be set aside first); nothing was replaced.
+//   ERRORE 004  the files of the sheet have more than 999 lines: the first 999
+//               of each were loaded, and the whole pair is set aside before the
+//               first save writes over it.
+//   ERRORE 005  a file of the sheet exists but could not be read (or is no
+//               regular file, or is larger than kMaxSheetFileBytes): the sheet
+//               is shown empty and is not saved over until it loads.
 //   ERRORE 006  the data folder could not be made.
 //   ERRORE 007  a damaged text file could not be repaired on disk; the sheet
 //               is loaded without the bad bytes all the same.
@@ -43,8 +47,20 @@ inline constexpr char16_t kErrSheetFull[] = u"ERRORE 008";
 // The message box before a damaged text file is repaired.
 inline constexpr char16_t kDamageMessage[] = u"ILLEGAL VALUE IN DATABASE, PRESS ''OK'' TO FIX THE ISSUE.";
 
+// The largest sheet file that is read. The editor writes a data line of at
+// most 112 bytes (four numbers of 11 characters, two of 3, six "|", a
+// contact of 54, CR LF) and a text line of at most 281 (five lines of 55,
+// four "|", CR LF): 999 items make at most 280,719 bytes. The longest line
+// any writer can make is an imported phone record's, whose whole body the
+// HTTP reader cuts at 64 KiB; 1000 such lines are 65,536,000 bytes. Anything
+// larger is no sheet of this program and is not read, so that no file can
+// exhaust memory.
+inline constexpr int64_t kLongestLineBytes = 64 * 1024;
+inline constexpr int64_t kMaxSheetFileBytes = (kMaxItems + 1) * kLongestLineBytes;
+
 struct SheetState {
     int32_t maxItems = kMaxItems;  // the most items one file yields
+    int64_t maxFileBytes = kMaxSheetFileBytes;  // the largest sheet file read (at most kMaxSheetFileBytes)
     int32_t textCount = 0;         // lines taken from the text file by the last load
     int32_t noItems = 1;           // the last load found no item
     int32_t fewItems = 1;          // the last load found fewer than 3 items
@@ -53,6 +69,9 @@ struct SheetState {
     // Sheets whose last load could not read a file: saving them would
     // overwrite what could not be read.
     std::set<int32_t> unreadSheets;
+    // Sheets loaded from files of more than 999 lines whose pair has not been
+    // set aside yet: the next save of such a sheet sets it aside first.
+    std::set<int32_t> overlongSheets;
 };
 extern SheetState sheet;
 
@@ -65,7 +84,8 @@ std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
 bool EnsureDataDir();
 // Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
 // textCount, noItems and fewItems. Ends the program when the two files hold
-// different numbers of lines.
+// different numbers of lines, unless a save was cut between its two renames
+// and the load can finish it.
 void LoadSheet(int32_t n);
 // Writes the items as sheet sheetNo. True when the new pair is in place; on
 // failure the pair on disk is the one before, an error text says why and the

@@ -135,4 +135,20 @@ protected:
     }
 };
 
+// The same in a folder of memory (/dev/shm, where there is one), for tests
+// that save a sheet thousands of times: its syncs cost nothing there. The
+// files are real files all the same.
+class MemoryFolderStoreTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (!std::filesystem::is_directory("/dev/shm")) return;
+        char tmpl[] = "/dev/shm/varn-store-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::filesystem::remove_all(dir);
+        dir = tmpl;
+        store::sheet.dataDir = dir;
+    }
+};
+
 }  // namespace storetest

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fifo_guard.h"
 #include "platform/platform.h"
 
 namespace {
@@ -146,6 +147,28 @@ TEST_F(FilesTest, TypesOfPaths) {
     EXPECT_EQ(platform::FileType(Path("none")), platform::PathKind::None);
     EXPECT_EQ(platform::ReadFile(Path("none")), nullptr);
     EXPECT_EQ(platform::ReadFile(dir), nullptr);  // a folder is not read as a file
+}
+
+// Only regular files are read or copied, and finding that out never waits:
+// a FIFO without a writer and a device that never ends are refused at once.
+TEST_F(FilesTest, OnlyRegularFilesAreReadOrCopiedAndNothingWaits) {
+    varn_test::FifoGuard fifo(Path("fifo"));
+    ASSERT_TRUE(fifo.Made());
+    std::filesystem::create_symlink("/dev/zero", Path("zero"));
+    WriteBytes(Path("real"), "riga\r\n");
+    std::filesystem::create_symlink(Path("real"), Path("link"));
+    for (const char* name : {"fifo", "zero"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::ReadFile(Path(name)), nullptr);
+        EXPECT_FALSE(platform::CopyFile(Path(name), Path("copy")));
+        EXPECT_FALSE(std::filesystem::exists(Path("copy")));
+    }
+    EXPECT_FALSE(fifo.Stop()) << "an open waited for a writer";
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+    // A link to a regular file is that file.
+    EXPECT_EQ(ReadLines(Path("link")), std::vector<std::u16string>{u"riga"});
+    EXPECT_TRUE(platform::CopyFile(Path("link"), Path("copy")));
+    EXPECT_EQ(ReadBytes(Path("copy")), "riga\r\n");
 }
 
 TEST_F(FilesTest, CreateDirNeedsItsParent) {

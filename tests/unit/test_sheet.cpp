@@ -3,6 +3,7 @@
 // rotation, files of more than 999 lines, unreadable files and folders, and
 // a save that fails at any one of its steps.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "store/numbers.h"
@@ -65,10 +66,22 @@ std::string Lines(int n, const std::string& line) {
     return s;
 }
 
+int64_t WallClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 class SheetTest : public storetest::StoreTest {
 protected:
     std::string data() const { return Path("data11.sch"); }
     std::string text() const { return Path("datat11.sch"); }
+
+    std::vector<std::string> NamesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& name : ListDir(dir))
+            if (name.rfind(prefix, 0) == 0) out.push_back(name);
+        return out;
+    }
 };
 
 TEST_F(SheetTest, SaveWritesTheFormatAndLoadsItBack) {
@@ -209,16 +222,25 @@ TEST_F(SheetTest, DamagedTextFileIsSetAsideAndRepaired) {
     WriteBytes(data(), Lines(3, "1|1|0|1|-1|0|x\x05y"));
     const std::string dataBefore = ReadBytes(data());
     WriteBytes(text(), damaged);
-    backend.SetClock(123456);
+    const int64_t wallBefore = WallClockMs();
     Reload();
+    const int64_t wallAfter = WallClockMs();
 
     ASSERT_EQ(backend.messageBoxes.size(), 1u);
     EXPECT_EQ(backend.messageBoxes[0].first, platform::WindowTitle());
     EXPECT_EQ(backend.messageBoxes[0].second, u"ILLEGAL VALUE IN DATABASE, PRESS ''OK'' TO FIX THE ISSUE.");
-    EXPECT_EQ(ReadBytes(Path("datat11.damaged.123456")), damaged);
+    // Set aside under the wall-clock milliseconds of the repair.
+    const std::vector<std::string> setAside = NamesStartingWith("datat11.damaged.");
+    ASSERT_EQ(setAside.size(), 1u);
+    const std::string stamp = setAside[0].substr(std::string("datat11.damaged.").size());
+    ASSERT_FALSE(stamp.empty());
+    ASSERT_TRUE(std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; })) << stamp;
+    EXPECT_GE(std::stoll(stamp), wallBefore);
+    EXPECT_LE(std::stoll(stamp), wallAfter);
+    EXPECT_EQ(ReadBytes(Path(setAside[0])), damaged);
     EXPECT_EQ(ReadBytes(text()), "ab|c\r\nde|f\r\ng\r\n");
     EXPECT_EQ(ReadBytes(data()), dataBefore);
-    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "datat11.damaged.123456"}));
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", setAside[0]}));
     ASSERT_EQ(sheet.textCount, 3);
     EXPECT_EQ(items->itLine1[0], u"ab");
     EXPECT_EQ(items->itLine5[0], u"c");
@@ -267,10 +289,16 @@ TEST_F(SheetTest, RepairThatCannotBeWrittenStillLoadsTheCleanLines) {
 }
 
 TEST_F(SheetTest, DifferentLineCountsEndTheProgram) {
+    // The counts are those of the whole files: lines beyond the 999th count.
     const std::pair<std::string, std::string> kCases[] = {
         {Lines(5, "1|1|0|1|-1|0|"), Lines(4, "a||||")},
         {Lines(2, "1|1|0|1|-1|0|"), Lines(3, "a||||")},
         {Lines(1, "1|1|0|1|-1|0|"), ""},
+        {Lines(1000, "1|1|0|1|-1|0|"), Lines(999, "a||||")},
+        {Lines(999, "1|1|0|1|-1|0|"), Lines(1003, "a||||")},
+        {Lines(1200, "1|1|0|1|-1|0|"), Lines(1000, "a||||")},
+        // A mismatched pair is not repaired either: nothing is written.
+        {Lines(2, "1|1|0|1|-1|0|"), std::string("a\x01||||\r\n", 8)},
     };
     for (const auto& [d, t] : kCases) {
         std::filesystem::remove_all(dir);
@@ -382,13 +410,12 @@ TEST_F(SheetTest, BackupThatCannotBeCopiedIsLeftOutNotKeptStale) {
 }
 
 TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
-    const std::pair<int, int> kCases[] = {{1005, 1005}, {1000, 999}, {999, 1003}, {1200, 1000}};
-    for (auto [dataLines, textLines] : kCases) {
-        SCOPED_TRACE(testing::Message() << dataLines << " " << textLines);
+    for (const int lines : {1000, 1005, 2000}) {
+        SCOPED_TRACE(lines);
         frames.clear();
         std::string d, t;
-        for (int i = 0; i < dataLines; ++i) d += std::to_string(i) + "|" + std::to_string(i) + "|0|1|-1|0|\r\n";
-        for (int i = 0; i < textLines; ++i) t += "riga " + std::to_string(i) + "||||\r\n";
+        for (int i = 0; i < lines; ++i) d += std::to_string(i) + "|" + std::to_string(i) + "|0|1|-1|0|\r\n";
+        for (int i = 0; i < lines; ++i) t += "riga " + std::to_string(i) + "||||\r\n";
         WriteBytes(data(), d);
         WriteBytes(text(), t);
         Reload();
@@ -408,6 +435,101 @@ TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
     Reload();
     EXPECT_EQ(items->itemCount, 999);
     EXPECT_TRUE(Shown().empty());
+}
+
+// A pair of more than 999 lines is copied whole under names of its own by
+// the first save, which writes its first 999; when the copy cannot be made
+// the save writes nothing.
+TEST_F(SheetTest, OverlongPairIsSetAsideWholeBeforeTheFirstSaveOverIt) {
+    std::string d, t;
+    for (int i = 0; i < 1001; ++i) d += std::to_string(i) + "|" + std::to_string(i) + "|0|1|-1|0|\r\n";
+    for (int i = 0; i < 1001; ++i) t += "riga " + std::to_string(i) + "||||\r\n";
+    WriteBytes(data(), d);
+    WriteBytes(text(), t);
+    Reload();
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrTooManyLines});
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch"})) << "the load writes nothing";
+
+    frames.clear();
+    platform::SetFileFaultHook([](const std::string& op, const std::string& path) {
+        return op == "copy" && path.find(".overlong.") != std::string::npos;
+    });
+    EXPECT_FALSE(store::SaveSheet());
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotWritten});
+    EXPECT_EQ(ReadBytes(data()), d);
+    EXPECT_EQ(ReadBytes(text()), t);
+    for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+
+    frames.clear();
+    EXPECT_TRUE(store::SaveSheet());
+    EXPECT_TRUE(store::SaveSheet());  // set aside once
+    EXPECT_TRUE(Shown().empty());
+    const auto dataAside = NamesStartingWith("data11.overlong."), textAside = NamesStartingWith("datat11.overlong.");
+    ASSERT_EQ(dataAside.size(), 1u);
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(ReadBytes(Path(dataAside[0])), d);
+    EXPECT_EQ(ReadBytes(Path(textAside[0])), t);
+    Reload();
+    EXPECT_EQ(items->itemCount, 999);
+    EXPECT_EQ(items->itLine1[998], u"riga 998");
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A set-aside name already taken, by this run or an earlier one, is never
+// replaced: the ending counts on past it.
+TEST_F(SheetTest, SetAsideNamesNeverReplaceAFileAlreadyThere) {
+    // Every ending of the next five seconds already taken.
+    const int64_t now = WallClockMs();
+    for (int64_t ms = now; ms < now + 5000; ++ms) WriteBytes(Path("datat11.damaged." + std::to_string(ms)), "prima");
+    const auto takenBefore = NamesStartingWith("datat11.damaged.");
+    WriteBytes(data(), Lines(2, "1|1|0|1|-1|0|"));
+    for (int run = 0; run < 3; ++run) {
+        WriteBytes(text(), std::string("x\x01||||\r\n", 9) + std::to_string(run));
+        Reload();
+    }
+    const auto taken = NamesStartingWith("datat11.damaged.");
+    ASSERT_EQ(taken.size(), takenBefore.size() + 3);
+    for (const std::string& name : takenBefore) ASSERT_EQ(ReadBytes(Path(name)), "prima") << name;
+    std::set<std::string> kept;
+    for (const std::string& name : taken)
+        if (ReadBytes(Path(name)) != "prima") kept.insert(ReadBytes(Path(name)));
+    EXPECT_EQ(kept.size(), 3u);
+}
+
+// No sheet file larger than the size bound is read; one of that size is.
+// The bound is lowered here, so that the test reads a megabyte rather than
+// tens of them; its value in the program is pinned beside.
+TEST_F(SheetTest, FileLargerThanTheSizeBoundIsUnreadable) {
+    static_assert(store::kMaxSheetFileBytes == 65536000);
+    EXPECT_EQ(store::SheetState{}.maxFileBytes, store::kMaxSheetFileBytes);
+    sheet.maxFileBytes = 1 << 20;
+    // One data line of exactly the bound: the numbers, a long contact, CR LF.
+    const std::string head = "1|1|0|1|-1|0|";
+    const std::string contact((1 << 20) - head.size() - 2, 'x');
+    WriteBytes(data(), head + contact + "\r\n");
+    WriteBytes(text(), "a||||\r\n");
+    Reload();
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(items->itemCount, 1);
+    EXPECT_EQ(items->itContact[0], platform::FromAscii(contact));
+
+    // One byte more, in either file's place.
+    for (const bool bigData : {true, false}) {
+        SCOPED_TRACE(bigData);
+        frames.clear();
+        WriteBytes(data(), bigData ? head + contact + "y\r\n" : "1|1|0|1|-1|0|\r\n");
+        WriteBytes(text(), bigData ? "a||||\r\n" : "a|" + std::string((1 << 20) - 1, 'y'));
+        const auto before = ListDir(dir);
+        const std::string dataBefore = ReadBytes(data()), textBefore = ReadBytes(text());
+        Reload();
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+        EXPECT_EQ(items->itemCount, 0);
+        EXPECT_FALSE(store::SaveSheet()) << "not saved over";
+        EXPECT_EQ(ListDir(dir), before);
+        EXPECT_EQ(ReadBytes(data()), dataBefore);
+        EXPECT_EQ(ReadBytes(text()), textBefore);
+    }
 }
 
 TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {

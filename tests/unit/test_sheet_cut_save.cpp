@@ -1,0 +1,293 @@
+// A save stopped between its two renames, by a crash or by two failures:
+// the next load finishes it from the new text file it left under ".new",
+// and only that; any other ".new" file is never taken, and a pair that
+// still does not match ends the program with nothing touched.
+#include <algorithm>
+
+#include "fifo_guard.h"
+#include "sheet_snapshot.h"
+#include "store/numbers.h"
+#include "store_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::headless::ProgramEnded;
+using storetest::Exists;
+using storetest::ListDir;
+using storetest::ReadBytes;
+using storetest::WriteBytes;
+using varn_test::SheetSnapshot;
+using varn_test::TakeSnapshot;
+
+// Thrown from the fault hook: the program stops at that file operation, as
+// at a crash (what the operations before it did is on disk).
+struct Stopped {};
+
+void PutItems(int count, const std::u16string& word) {
+    for (int i = 0; i < count; ++i) {
+        store::items->itStart[i] = 3000 + i;
+        store::items->itEnd[i] = 3002 + i;
+        store::items->itY[i] = 100 + 40 * i;
+        store::items->itKind[i] = 1;
+        store::items->itLink[i] = i - 1;
+        store::items->itContact[i] = u"tel|" + store::IntToText(i);
+        store::items->itLine1[i] = word + store::IntToText(i);
+        store::items->itLine5[i] = u"nota";
+    }
+    store::items->itemCount = count;
+}
+
+class CutSave : public storetest::MemoryFolderStoreTest {
+protected:
+    std::string data() const { return Path("data11.sch"); }
+    std::string text() const { return Path("datat11.sch"); }
+
+    // The sheet as a new start of the program finds it; fails the test when
+    // that start ends with a mismatched pair.
+    SheetSnapshot NextStart() {
+        platform::SetFileFaultHook(nullptr);
+        const std::string dataDir = store::sheet.dataDir;
+        store::sheet = store::SheetState{};
+        store::sheet.dataDir = dataDir;
+        store::CreateItemTables();
+        try {
+            store::LoadSheet(1);
+        } catch (const ProgramEnded&) {
+            ADD_FAILURE() << "the next start ended with ERROR 077";
+        }
+        return TakeSnapshot();
+    }
+
+    void FreshFolder() {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        frames.clear();
+    }
+
+    // The old sheet (2 items, after the given number of saves) and the new
+    // one (3 items, other texts), as loads find them: one more item, so that
+    // a mixed pair is a mismatched one.
+    void Prepare(int savesBefore) {
+        platform::SetFileFaultHook(nullptr);
+        FreshFolder();
+        PutItems(2, u"vecchio ");
+        for (int i = 0; i < savesBefore; ++i) ASSERT_TRUE(store::SaveSheet());
+        oldSheet = NextStart();
+        PutItems(3, u"nuovo ");
+    }
+    SheetSnapshot NewSheet() {
+        const std::string keep = dir;
+        dir = keep + "-new";
+        store::sheet.dataDir = dir;
+        FreshFolder();
+        PutItems(3, u"nuovo ");
+        EXPECT_TRUE(store::SaveSheet());
+        SheetSnapshot s = NextStart();
+        fs::remove_all(dir);
+        dir = keep;
+        store::sheet.dataDir = dir;
+        return s;
+    }
+
+    SheetSnapshot oldSheet;
+};
+
+// Seeds whose first draw refreshes the older save, and one whose does not.
+std::vector<int64_t> BothKindsOfSeed() {
+    int64_t older = -1, plain = -1;
+    for (int64_t s = 1; older < 0 || plain < 0; ++s) {
+        platform::SeedRnd(s);
+        (platform::Rand(1, 6) == 1 ? older : plain) = s;
+    }
+    return {older, plain};
+}
+
+TEST_F(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
+    const SheetSnapshot newSheet = NewSheet();
+    int stopsAfterDataRename = 0;
+    for (const int savesBefore : {0, 1, 2}) {
+        for (const int64_t seed : BothKindsOfSeed()) {
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(testing::Message() << "saves before " << savesBefore << " seed " << seed << " stop at "
+                                                << k);
+                Prepare(savesBefore);
+                platform::SeedRnd(seed);
+                int calls = 0;
+                bool dataRenamed = false;
+                platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+                    if (++calls == k) throw Stopped{};
+                    if (op == "rename" && path == data()) dataRenamed = true;
+                    return false;
+                });
+                bool stopped = false;
+                try {
+                    store::SaveSheet();
+                } catch (const Stopped&) {
+                    stopped = true;
+                }
+                platform::SetFileFaultHook(nullptr);
+                if (!stopped) {
+                    ASSERT_GT(k, 8);
+                    break;  // stopped at every operation once
+                }
+                stopsAfterDataRename += dataRenamed;
+                // The new pair exactly when its data file was in place.
+                EXPECT_EQ(NextStart(), dataRenamed ? newSheet : oldSheet);
+                EXPECT_FALSE(Exists(text() + ".new") && dataRenamed) << "the save was finished";
+                // And the sheet goes on as usual: saved and loaded again.
+                const SheetSnapshot loaded = TakeSnapshot();
+                ASSERT_TRUE(store::SaveSheet());
+                EXPECT_EQ(NextStart(), loaded);
+                for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+            }
+        }
+    }
+    EXPECT_EQ(stopsAfterDataRename, 6) << "one stop between the renames for each kind of save";
+}
+
+TEST_F(CutSave, TwoFailuresInOneSaveLeaveTheOldOrTheNewPair) {
+    const SheetSnapshot newSheet = NewSheet();
+    int finishedAtLoad = 0;
+    for (const int savesBefore : {0, 2}) {
+        for (const int64_t seed : BothKindsOfSeed()) {
+            for (int first = 1;; ++first) {
+                bool firstReached = false;
+                for (int second = first + 1;; ++second) {
+                    SCOPED_TRACE(testing::Message() << "saves before " << savesBefore << " seed " << seed
+                                                    << " failing " << first << " and " << second);
+                    Prepare(savesBefore);
+                    platform::SeedRnd(seed);
+                    int calls = 0;
+                    bool secondReached = false;
+                    platform::SetFileFaultHook([&](const std::string&, const std::string&) {
+                        ++calls;
+                        firstReached |= calls == first;
+                        secondReached |= calls == second;
+                        return calls == first || calls == second;
+                    });
+                    const bool saved = store::SaveSheet();
+                    platform::SetFileFaultHook(nullptr);
+                    if (!firstReached) break;
+                    const bool newTextLeft = Exists(text() + ".new");
+                    const SheetSnapshot next = NextStart();
+                    if (saved) {
+                        EXPECT_EQ(next, newSheet);
+                    } else {
+                        EXPECT_TRUE(next == oldSheet || next == newSheet);
+                        finishedAtLoad += newTextLeft && next == newSheet;
+                    }
+                    if (!secondReached) break;
+                }
+                if (!firstReached) break;
+            }
+        }
+    }
+    // The text file's rename and then the old data file's return failed.
+    EXPECT_GT(finishedAtLoad, 0);
+}
+
+// What a load does with a mismatched pair and the ".new" files beside it.
+struct LeftOver {
+    const char* name;
+    int dataLines, textLines;  // the pair under the ".sch" names (-1 none)
+    int newDataLines;          // the data file's ".new" (-1 none)
+    int newTextLines;          // the text file's ".new" (-1 none, -2 a folder, -3 a FIFO)
+    bool damagedNewText;       // a byte 1 in the text ".new"
+    bool renameFails;
+    int loads;                 // the items loaded, -1 for ERROR 077 with nothing touched
+};
+
+class LeftOverNewFiles : public storetest::StoreTest, public ::testing::WithParamInterface<LeftOver> {
+protected:
+    std::string data() const { return Path("data11.sch"); }
+    std::string text() const { return Path("datat11.sch"); }
+    static std::string DataLines(int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += std::to_string(3000 + i) + "|3001|200|1|-1|0|\r\n";
+        return s;
+    }
+    static std::string TextLines(int n, const std::string& word) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += word + std::to_string(i) + "||||\r\n";
+        return s;
+    }
+};
+
+TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
+    const LeftOver& c = GetParam();
+    if (c.dataLines >= 0) WriteBytes(data(), DataLines(c.dataLines));
+    if (c.textLines >= 0) WriteBytes(text(), TextLines(c.textLines, "vecchio "));
+    if (c.newDataLines >= 0) WriteBytes(data() + ".new", DataLines(c.newDataLines));
+    std::unique_ptr<varn_test::FifoGuard> fifo;
+    if (c.newTextLines >= 0) {
+        std::string bytes = TextLines(c.newTextLines, "nuovo ");
+        if (c.damagedNewText) bytes.insert(0, 1, '\x01');
+        WriteBytes(text() + ".new", bytes);
+    } else if (c.newTextLines == -2) {
+        fs::create_directory(text() + ".new");
+    } else if (c.newTextLines == -3) {
+        fifo = std::make_unique<varn_test::FifoGuard>(text() + ".new");
+    }
+    std::map<std::string, std::string> before;
+    for (const std::string& name : ListDir(dir))
+        if (fs::is_regular_file(Path(name))) before[name] = ReadBytes(Path(name));
+    const std::string newText = before.count("datat11.sch.new") ? before["datat11.sch.new"] : "";
+    if (c.renameFails)
+        platform::SetFileFaultHook([](const std::string& op, const std::string&) { return op == "rename"; });
+
+    store::ClearSheet();
+    bool ended = false;
+    try {
+        store::LoadSheet(1);
+    } catch (const ProgramEnded& e) {
+        ended = true;
+        EXPECT_EQ(e.status, 1);
+    }
+    if (fifo) {
+        EXPECT_FALSE(fifo->Stop()) << "the load waited on a FIFO";
+    }
+
+    if (c.loads < 0) {
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrCountMismatch});
+        std::map<std::string, std::string> after;
+        for (const std::string& name : ListDir(dir))
+            if (fs::is_regular_file(Path(name))) after[name] = ReadBytes(Path(name));
+        EXPECT_EQ(after, before) << "nothing touched";
+        EXPECT_TRUE(backend.messageBoxes.empty());
+        return;
+    }
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(store::items->itemCount, c.loads);
+    EXPECT_EQ(store::sheet.textCount, c.loads);
+    const bool finished = c.newTextLines == c.loads && c.textLines != c.loads;
+    const std::string word = finished ? "nuovo " : "vecchio ";
+    for (int i = 0; i < c.loads; ++i) EXPECT_EQ(store::items->itLine1[i], platform::FromAscii(word + std::to_string(i)));
+    if (finished) {
+        EXPECT_FALSE(Exists(text() + ".new")) << "renamed into place";
+        EXPECT_EQ(ReadBytes(text()), TextLines(c.loads, "nuovo "));
+        EXPECT_EQ(backend.messageBoxes.size(), c.damagedNewText ? 1u : 0u);
+    } else {
+        EXPECT_EQ(ReadBytes(text() + ".new"), newText) << "a stale .new file is left alone";
+        EXPECT_EQ(ReadBytes(text()), TextLines(c.loads, "vecchio "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetFiles, LeftOverNewFiles,
+    ::testing::Values(
+        LeftOver{"StoppedBetweenTheRenames", 3, 2, -1, 3, false, false, 3},
+        LeftOver{"FirstSaveStoppedBetweenTheRenames", 3, -1, -1, 3, false, false, 3},
+        LeftOver{"BetweenTheRenamesWithADamagedNewText", 3, 2, -1, 3, true, false, 3},
+        LeftOver{"NewTextOfAnotherCount", 3, 2, -1, 4, false, false, -1},
+        LeftOver{"DataHalfNotYetRenamed", 3, 2, 3, 3, false, false, -1},
+        LeftOver{"OnlyTheDataHalfIsNew", 3, 2, 3, -1, false, false, -1},
+        LeftOver{"NewTextIsAFolder", 3, 2, -1, -2, false, false, -1},
+        LeftOver{"NewTextIsAFifo", 3, 2, -1, -3, false, false, -1},
+        LeftOver{"NewTextCannotBeRenamed", 3, 2, -1, 3, false, true, -1},
+        LeftOver{"StaleNewTextBesideAMatchingPair", 2, 2, -1, 3, false, false, 2},
+        LeftOver{"StaleNewPairBesideAMatchingPair", 2, 2, 3, 3, false, false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The sheet files at the limits, as the whole program meets them over its
+// starts and closes: files that are not regular files, sheets of more than
+// 999 lines, mismatched pairs beyond 999 lines, damaged text files in one run
+// after another.
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "app_fixture.h"
+#include "fifo_guard.h"
+#include "store/items.h"
+#include "store/sheet.h"
+
+using platform::headless::HeadlessBackend;
+using platform::headless::ProgramEnded;
+using varn_test::ReadAll;
+using varn_test::WriteAll;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SheetStart : public varn_test::AppTest {
+protected:
+    // One start of the program, closed at its third pump, each on a backend
+    // of its own (its clock starting where every run's does). The status the
+    // program ends with.
+    int StartAndClose() {
+        varn_test::ResetProgramState();
+        runs_.push_back(std::make_unique<HeadlessBackend>());
+        HeadlessBackend& run = *runs_.back();
+        platform::SetBackend(&run);
+        run.onPump = [](HeadlessBackend& hb, int pump) {
+            if (pump == 3) hb.RequestClose();
+        };
+        try {
+            return planner::AppMain();
+        } catch (const ProgramEnded& e) {
+            return e.status;
+        }
+    }
+    HeadlessBackend& LastRun() { return *runs_.back(); }
+    int ErrorTextsShown() {
+        const auto& d = LastRun().delays;
+        return static_cast<int>(std::count(d.begin(), d.end(), 2000));
+    }
+
+    std::string Data() const { return DataDir() + "/data11.sch"; }
+    std::string Text() const { return DataDir() + "/datat11.sch"; }
+
+    // Every line of every file in the data folder.
+    std::set<std::string> LinesInDataFolder() const {
+        std::set<std::string> lines;
+        for (const auto& e : fs::directory_iterator(DataDir())) {
+            if (!e.is_regular_file()) continue;
+            std::istringstream in(ReadAll(e.path().string()));
+            for (std::string line; std::getline(in, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                lines.insert(line);
+            }
+        }
+        return lines;
+    }
+    std::vector<std::string> NamesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(DataDir())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::vector<std::unique_ptr<HeadlessBackend>> runs_;
+};
+
+// ------------------------------------------------ not a regular file
+
+struct OddFileCase {
+    const char* name;
+    bool fifo;          // a FIFO, else a link to /dev/zero
+    bool inDataPlace;   // in the data file's place, else the text file's
+};
+
+class OddSheetFile : public SheetStart, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddSheetFile, IsAnUnreadableFileFoundWithoutWaiting) {
+    const OddFileCase& c = GetParam();
+    const std::string odd = c.inDataPlace ? Data() : Text();
+    const std::string other = c.inDataPlace ? Text() : Data();
+    const std::string otherBytes = c.inDataPlace ? "Riunione||||\r\n" : "3000|3002|200|1|-1|0|\r\n";
+    WriteAll(other, otherBytes);
+    std::unique_ptr<varn_test::FifoGuard> guard;
+    if (c.fifo) {
+        guard = std::make_unique<varn_test::FifoGuard>(odd);
+        ASSERT_TRUE(guard->Made());
+    } else {
+        fs::create_symlink("/dev/zero", odd);
+    }
+
+    const int status = StartAndClose();
+    if (guard) {
+        EXPECT_FALSE(guard->Stop()) << "start-up waited on the FIFO";
+    }
+
+    EXPECT_EQ(LastRun().windowsOpened.size(), 1u) << "the window opened";
+    EXPECT_EQ(store::items->itemCount, 0) << "the sheet is shown empty";
+    EXPECT_EQ(store::sheet.unreadSheets, std::set<int32_t>{1});
+    // ERRORE 005 at the load, and again when the close refuses to save over it.
+    EXPECT_EQ(ErrorTextsShown(), 2);
+    EXPECT_EQ(status, 1) << "the last save did not happen";
+    if (c.fifo) {
+        EXPECT_TRUE(fs::is_fifo(odd)) << "the FIFO is still there";
+    } else {
+        EXPECT_TRUE(fs::is_symlink(odd));
+        EXPECT_EQ(fs::read_symlink(odd), "/dev/zero");
+    }
+    EXPECT_EQ(ReadAll(other), otherBytes);
+    EXPECT_EQ(NamesStartingWith("d").size(), 2u) << "no backup, no new file";
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFiles, OddSheetFile,
+                         ::testing::Values(OddFileCase{"FifoAsDataFile", true, true},
+                                           OddFileCase{"FifoAsTextFile", true, false},
+                                           OddFileCase{"DevZeroAsDataFile", false, true},
+                                           OddFileCase{"DevZeroAsTextFile", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------ more than 999 lines
+
+class OverlongSheet : public SheetStart, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OverlongSheet, EveryLineIsStillInTheDataFolderAfterTwoStartsAndCloses) {
+    const int lines = GetParam();
+    std::string data, text;
+    std::vector<std::string> original;
+    for (int i = 0; i < lines; ++i) {
+        original.push_back(std::to_string(3000 + i) + "|" + std::to_string(3001 + i) + "|" +
+                           std::to_string(100 + i % 500) + "|1|-1|0|tel " + std::to_string(i));
+        data += original.back() + "\r\n";
+        original.push_back("voce " + std::to_string(i) + "|||nota|");
+        text += original.back() + "\r\n";
+    }
+    WriteAll(Data(), data);
+    WriteAll(Text(), text);
+
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_EQ(ErrorTextsShown(), 1) << "ERRORE 004, once";
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_EQ(ErrorTextsShown(), 0) << "the second start finds a sheet of 999";
+    EXPECT_EQ(store::items->itemCount, 999);
+
+    const std::set<std::string> kept = LinesInDataFolder();
+    for (const std::string& line : original) ASSERT_TRUE(kept.count(line)) << "lost: " << line;
+    // The pair set aside whole, both files under one ending.
+    const auto dataAside = NamesStartingWith("data11.overlong.");
+    const auto textAside = NamesStartingWith("datat11.overlong.");
+    ASSERT_EQ(dataAside.size(), 1u);
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(dataAside[0].substr(5), textAside[0].substr(6));
+    EXPECT_EQ(ReadAll(DataDir() + "/" + dataAside[0]), data);
+    EXPECT_EQ(ReadAll(DataDir() + "/" + textAside[0]), text);
+    // The sheet itself holds its first 999.
+    const std::string now = ReadAll(Data());
+    EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 999);
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFiles, OverlongSheet, ::testing::Values(1000, 2000),
+                         [](const auto& info) { return std::to_string(info.param) + "Lines"; });
+
+TEST_F(SheetStart, ThousandDataLinesBesideNineHundredNinetyNineTextLinesEndTheProgram) {
+    std::string data, text;
+    for (int i = 0; i < 1000; ++i) data += std::to_string(3000 + i) + "|3001|200|1|-1|0|\r\n";
+    for (int i = 0; i < 999; ++i) text += "voce " + std::to_string(i) + "||||\r\n";
+    WriteAll(Data(), data);
+    WriteAll(Text(), text);
+    EXPECT_EQ(StartAndClose(), 1);
+    EXPECT_EQ(ReadAll(Data()), data);
+    EXPECT_EQ(ReadAll(Text()), text);
+    EXPECT_EQ(NamesStartingWith("d"), (std::vector<std::string>{"data11.sch", "datat11.sch"})) << "nothing written";
+}
+
+// ------------------------------------------------ damaged text files
+
+TEST_F(SheetStart, DamagedTextFilesOfTwoRunsAreBothKept) {
+    const std::string first = std::string("prima\x01||||\r\n", 12);
+    const std::string second = std::string("seconda\x02||||\r\n", 14);
+    WriteAll(Data(), "3000|3002|200|1|-1|0|\r\n");
+    WriteAll(Text(), first);
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_EQ(LastRun().messageBoxes.size(), 1u);
+    WriteAll(Text(), second);
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_EQ(LastRun().messageBoxes.size(), 1u);
+
+    const auto aside = NamesStartingWith("datat11.damaged.");
+    ASSERT_EQ(aside.size(), 2u);
+    std::set<std::string> contents;
+    for (const std::string& name : aside) contents.insert(ReadAll(DataDir() + "/" + name));
+    EXPECT_EQ(contents, (std::set<std::string>{first, second}));
+}
+
+}  // namespace
