@@ -96,49 +96,14 @@ void AppendRecord(int32_t person, const std::string& text) {
 
 std::u16string DecodeRecordText(const std::string& bytes) {
     std::u16string out;
-    out.reserve(bytes.size());
-    const size_t n = bytes.size();
-    auto at = [&bytes](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = at(i);
-        uint32_t c;
-        if (lead < 0x80) {
-            c = lead;
-            ++i;
-        } else {
-            size_t len = 0;
-            if (lead >= 0xC0 && lead <= 0xDF) {
-                len = 2;
-                c = lead & 0x1F;
-            } else if (lead >= 0xE0 && lead <= 0xEF) {
-                len = 3;
-                c = lead & 0x0F;
-            } else if (lead >= 0xF0 && lead <= 0xF7) {
-                len = 4;
-                c = lead & 0x07;
-            } else {
-                // A continuation byte without its lead, or no lead at all.
-                out += u'?';
-                ++i;
-                continue;
-            }
-            // A sequence cut short by a byte that does not continue it is
-            // one "?", and that byte starts afresh.
-            size_t j = i + 1;
-            while (j < n && j < i + len && (at(j) & 0xC0) == 0x80) c = (c << 6) | (at(j++) & 0x3F);
-            const bool whole = j == i + len;
-            i = j;
-            const uint32_t least = len == 2 ? 0x80 : 0x800;
-            // 16-bit text cannot hold what lies above U+FFFF; overlong forms
-            // and encoded surrogates are not UTF-8.
-            if (!whole || len == 4 || c < least || (c >= 0xD800 && c <= 0xDFFF)) c = u'?';
-        }
+    for (char16_t c : platform::FromUtf8(bytes)) {
+        // A character above U+FFFF comes as a pair: its first half stands
+        // for it as "?", the second goes.
+        if (c >= 0xDC00 && c <= 0xDFFF) continue;
         // The sheet files keep one byte a character, and a code of 0 to 9 in
         // the text file reads as damage at the next load. The companion sends
         // Latin-1 text as UTF-8, so every other code stays as it came.
-        if (c > 0xFF || c <= 9) c = u'?';
-        out += static_cast<char16_t>(c);
+        out += c > 0xFF || c <= 9 ? u'?' : c;
     }
     return out;
 }
