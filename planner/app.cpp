@@ -72,31 +72,32 @@ void ReadMarkerFiles() {
     if (Exists(dir + "/androidsync")) app.androidSync = 1;
 }
 
-}  // namespace
+// The steps of start-up, in the order they run; each one's cost can be
+// timed on its own.
+void RegisterResourcesStep() { platform::RegisterEmbeddedResources(); }
 
-void StartUp() {
-    platform::RegisterEmbeddedResources();
-
+void LoadFontsStep() {
     assets.fontDual11 = platform::LoadFont("dual.dll", 11);
     assets.fontMono20 = platform::LoadFont("mono.dll", 20);
     assets.fontDual14 = platform::LoadFont("dual.dll", 14);
+}
 
-    store::FillLangText();
-
+void LoadSoundsStep() {
     assets.sndClick = platform::LoadSound("suono1.wav");
     assets.sndCancel = platform::LoadSound("suono3.wav");
     assets.sndSave = platform::LoadSound("suono2.wav");
+}
 
+void TextsAndTablesStep() {
+    store::FillLangText();
     store::CreateItemTables();
-
     app.title = u"Varn! (build:" + std::u16string(kBuildNo) + u")" + std::u16string(45, u' ') +
                 store::langText[37];
     platform::SetTitle(app.title);
-
     store::sheet.dataDir = platform::AppDataDir() + "/Varn-data";
+}
 
-    LoadPictures();
-
+void FoldersAndSettingsStep() {
     dataDirMissing = !store::EnsureDataDir();
     EnsureTempFolder();
 
@@ -109,7 +110,9 @@ void StartUp() {
     ReadMarkerFiles();
 
     app.syncDue = platform::Millisecs() + 10000;
+}
 
+void WindowStep() {
     OpenMainWindow();
 
     ApplyTheme();
@@ -118,7 +121,9 @@ void StartUp() {
     c.SetFont(assets.fontDual11);
 
     app.wheelBase = platform::MouseZ();
+}
 
+void FirstLoadStep() {
     store::ParseToday();
     app.viewDay = store::days.todayIdx;
     store::SetDateNames(store::days.todayIdx);
@@ -127,6 +132,25 @@ void StartUp() {
 
     store::LoadSheet(store::sheet.sheetNo = 1);
     LayoutBars();
+}
+
+constexpr StartUpStep kSteps[] = {
+    {"resources", RegisterResourcesStep},
+    {"fonts", LoadFontsStep},
+    {"sounds", LoadSoundsStep},
+    {"texts and tables", TextsAndTablesStep},
+    {"pictures", LoadPictures},
+    {"folders and settings", FoldersAndSettingsStep},
+    {"window", WindowStep},
+    {"first load", FirstLoadStep},
+};
+
+}  // namespace
+
+std::span<const StartUpStep> StartUpSteps() { return kSteps; }
+
+void StartUp() {
+    for (const StartUpStep& step : kSteps) step.run();
 }
 
 void LoopTurn() {
