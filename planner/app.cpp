@@ -23,30 +23,31 @@ bool Exists(const std::string& path) { return platform::FileType(path) != platfo
 // A data folder that could not be made is said once the window is open.
 bool dataDirMissing = false;
 
+// Each picture is decoded when it is first drawn.
 void LoadPictures() {
-    using platform::LoadImage;
+    auto pic = [](const char* name) { return Picture::FromResource(name); };
     Assets& a = assets;
-    a.imgBtnInsert = LoadImage("inseri.png");
-    a.imgBtnCancel = LoadImage("annulla.png");
-    a.imgBtnConfirm = LoadImage("confe.png");
-    a.imgUp = LoadImage("su.png");
-    a.imgDown = LoadImage("giu.png");
-    a.imgBtnDone = LoadImage("conclu.png");
-    a.imgBtnEdit = LoadImage("modif.png");
-    a.imgBtnLink = LoadImage("colle.png");
-    a.imgSettings = LoadImage("settings.png");
-    a.imgBtnPaste = LoadImage("incolla.png");
-    a.imgBtnMove = LoadImage("sposta.png");
-    a.imgMoveCursor = LoadImage("move.png");
-    a.imgHome = LoadImage("home.png");
-    a.imgBtnCopy = LoadImage("copia.png");
-    a.imgBye = LoadImage("close.png");
-    a.imgArrow = LoadImage("freccina.png");
-    a.imgExample = LoadImage("example.png");
-    a.imgDelay = LoadImage("rita.png");
-    a.imgLast = LoadImage("ultimo.png");
-    a.imgSmart = LoadImage("smart.png");
-    for (int i = 0; i <= 10; ++i) a.imgPerson[i] = LoadImage("f" + std::to_string(i) + ".png");
+    a.imgBtnInsert = pic("inseri.png");
+    a.imgBtnCancel = pic("annulla.png");
+    a.imgBtnConfirm = pic("confe.png");
+    a.imgUp = pic("su.png");
+    a.imgDown = pic("giu.png");
+    a.imgBtnDone = pic("conclu.png");
+    a.imgBtnEdit = pic("modif.png");
+    a.imgBtnLink = pic("colle.png");
+    a.imgSettings = pic("settings.png");
+    a.imgBtnPaste = pic("incolla.png");
+    a.imgBtnMove = pic("sposta.png");
+    a.imgMoveCursor = pic("move.png");
+    a.imgHome = pic("home.png");
+    a.imgBtnCopy = pic("copia.png");
+    a.imgBye = pic("close.png");
+    a.imgArrow = pic("freccina.png");
+    a.imgExample = pic("example.png");
+    a.imgDelay = pic("rita.png");
+    a.imgLast = pic("ultimo.png");
+    a.imgSmart = pic("smart.png");
+    for (int i = 0; i <= 10; ++i) a.imgPerson[i] = Picture::FromResource("f" + std::to_string(i) + ".png");
 }
 
 void ReadMarkerFiles() {
@@ -88,9 +89,8 @@ void LoadSoundsStep() {
     assets.sndSave = platform::LoadSound("suono2.wav");
 }
 
-void TextsAndTablesStep() {
+void TextsStep() {
     store::FillLangText();
-    store::CreateItemTables();
     app.title = u"Varn! (build:" + std::u16string(kBuildNo) + u")" + std::u16string(45, u' ') +
                 store::langText[37];
     platform::SetTitle(app.title);
@@ -123,7 +123,10 @@ void WindowStep() {
     app.wheelBase = platform::MouseZ();
 }
 
+// The item tables are made here, where the sheet is first read into them,
+// after the window is open.
 void FirstLoadStep() {
+    store::CreateItemTables();
     store::ParseToday();
     app.viewDay = store::days.todayIdx;
     store::SetDateNames(store::days.todayIdx);
@@ -138,7 +141,7 @@ constexpr StartUpStep kSteps[] = {
     {"resources", RegisterResourcesStep},
     {"fonts", LoadFontsStep},
     {"sounds", LoadSoundsStep},
-    {"texts and tables", TextsAndTablesStep},
+    {"texts", TextsStep},
     {"pictures", LoadPictures},
     {"folders and settings", FoldersAndSettingsStep},
     {"window", WindowStep},

@@ -1,5 +1,7 @@
 // Times each step of Varn's start-up as the program runs it, with a 999-item
-// sheet, and prints a table of the median cost and share of each step. Every
+// sheet, and prints a table of the median cost and share of each step, with
+// the pages it touched first (each one a fault the kernel serves, and dear
+// on a virtual machine). Every
 // start runs cold in a process of its own, forked before anything is loaded,
 // so no cache is warm from an earlier start.
 //
@@ -8,6 +10,7 @@
 //   --sdl     the desktop backend in a real window (needs a display) instead
 //             of the headless one; adds the backend's own start as a step
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,18 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+long PageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// A step's cost: its time and the pages it touched first.
+struct Cost {
+    double ms;
+    long faults;
+};
+
 // Sheet 1 with 999 items around today: every kind, chains of links, people,
 // contacts and three text lines each.
 void WriteSheet(const std::string& dir) {
@@ -57,36 +72,42 @@ void WriteSheet(const std::string& dir) {
 
 // One cold start in this process: the time of each step, in the order of
 // names. The backend is handed out so that its shut-down is not timed.
-std::vector<double> OneStart(bool sdl, std::vector<std::string>& names,
-                             std::unique_ptr<platform::Backend>& backend) {
-    std::vector<double> ms;
+std::vector<Cost> OneStart(bool sdl, std::vector<std::string>& names,
+                           std::unique_ptr<platform::Backend>& backend) {
+    std::vector<Cost> cost;
     auto t = Clock::now();
+    long f = PageFaults();
+    auto done = [&](const char* name) {
+        names.push_back(name);
+        cost.push_back({MsSince(t), PageFaults() - f});
+        t = Clock::now();
+        f = PageFaults();
+    };
     if (sdl) {
         backend = platform::sdl::MakeSdlBackend();
         if (!backend) {
             std::fprintf(stderr, "varn_startup_steps: no window can be opened here\n");
             _exit(1);
         }
-        names.push_back("backend");
-        ms.push_back(MsSince(t));
+        done("backend");
     } else {
         backend = std::make_unique<platform::headless::HeadlessBackend>();
     }
     platform::SetBackend(backend.get());
+    t = Clock::now();
+    f = PageFaults();
     for (const planner::StartUpStep& step : planner::StartUpSteps()) {
-        t = Clock::now();
         step.run();
-        names.push_back(step.name);
-        ms.push_back(MsSince(t));
+        done(step.name);
     }
     // The first turn of the loop draws and shows the first frame; its sleep
     // is not part of the cost.
     planner::app.frameDelay = 0;
     t = Clock::now();
+    f = PageFaults();
     planner::LoopTurn();
-    names.push_back("first frame");
-    ms.push_back(MsSince(t));
-    return ms;
+    done("first frame");
+    return cost;
 }
 
 double Median(std::vector<double> v) {
@@ -124,7 +145,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(root + "/prog");
 
     std::vector<std::string> names;
-    std::vector<std::vector<double>> samples;  // [step][run]
+    std::vector<std::vector<double>> samples, faults;  // [step][run]
     bool failed = false;
     for (int r = 0; r < runs && !failed; ++r) {
         int fd[2];
@@ -135,9 +156,10 @@ int main(int argc, char** argv) {
             close(fd[0]);
             std::vector<std::string> stepNames;
             std::unique_ptr<platform::Backend> backend;
-            std::vector<double> ms = OneStart(sdl, stepNames, backend);
+            std::vector<Cost> cost = OneStart(sdl, stepNames, backend);
             std::string out;
-            for (size_t i = 0; i < ms.size(); ++i) out += stepNames[i] + "\t" + std::to_string(ms[i]) + "\n";
+            for (size_t i = 0; i < cost.size(); ++i)
+                out += stepNames[i] + "\t" + std::to_string(cost[i].ms) + "\t" + std::to_string(cost[i].faults) + "\n";
             if (write(fd[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(1);
             // No exit save: the sheet stays as written for the next start.
             backend.reset();
@@ -156,13 +178,17 @@ int main(int argc, char** argv) {
         }
         size_t step = 0, pos = 0;
         while (pos < in.size()) {
-            const size_t tab = in.find('\t', pos), nl = in.find('\n', pos);
-            if (tab == std::string::npos || nl == std::string::npos) break;
+            const size_t tab = in.find('\t', pos), tab2 = in.find('\t', tab + 1), nl = in.find('\n', pos);
+            if (tab == std::string::npos || tab2 == std::string::npos || nl == std::string::npos) break;
             if (r == 0) {
                 names.push_back(in.substr(pos, tab - pos));
                 samples.emplace_back();
+                faults.emplace_back();
             }
-            if (step < samples.size()) samples[step].push_back(std::stod(in.substr(tab + 1, nl - tab - 1)));
+            if (step < samples.size()) {
+                samples[step].push_back(std::stod(in.substr(tab + 1, tab2 - tab - 1)));
+                faults[step].push_back(std::stod(in.substr(tab2 + 1, nl - tab2 - 1)));
+            }
             ++step;
             pos = nl + 1;
         }
@@ -179,9 +205,14 @@ int main(int argc, char** argv) {
     for (const auto& s : samples) total += medians.emplace_back(Median(s));
     std::printf("Varn start-up, %s backend, 999-item sheet, median of %d cold starts\n",
                 sdl ? "SDL" : "headless", runs);
-    std::printf("%-22s %10s %8s\n", "step", "ms", "share");
-    for (size_t i = 0; i < names.size(); ++i)
-        std::printf("%-22s %10.3f %7.1f%%\n", names[i].c_str(), medians[i], total > 0 ? 100 * medians[i] / total : 0);
-    std::printf("%-22s %10.3f %7.1f%%\n", "total", total, 100.0);
+    std::printf("%-22s %10s %8s %12s\n", "step", "ms", "share", "page faults");
+    double totalFaults = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const double pf = Median(faults[i]);
+        totalFaults += pf;
+        std::printf("%-22s %10.3f %7.1f%% %12.0f\n", names[i].c_str(), medians[i],
+                    total > 0 ? 100 * medians[i] / total : 0, pf);
+    }
+    std::printf("%-22s %10.3f %7.1f%% %12.0f\n", "total", total, 100.0, totalFaults);
     return 0;
 }
