@@ -1,5 +1,6 @@
 // Starts Varn on the desktop backend.
 #include <cstdio>
+#include <string>
 
 #include "planner/app.h"
 #include "planner/hosts.h"
@@ -11,9 +12,11 @@ int main() {
     planner::hosts.webHost = planner::hosts.syncHost = "127.0.0.1";
     planner::hosts.port = VARN_LOOPBACK_PORT;
 #endif
-    auto backend = platform::sdl::MakeSdlBackend();
+    // Before anything is read or written: a start without a window saves nothing.
+    std::string why;
+    auto backend = platform::sdl::MakeSdlBackend(&why);
     if (!backend) {
-        std::fprintf(stderr, "varn: no window can be opened here (no display?)\n");
+        std::fprintf(stderr, "varn: no window can be opened here (%s)\n", why.c_str());
         return 1;
     }
     platform::SetBackend(backend.get());

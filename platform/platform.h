@@ -127,7 +127,8 @@ public:
     // desktop services
     virtual std::u16string GetClipboard() = 0;
     virtual void SetClipboard(const std::u16string& text) = 0;
-    virtual void MessageBox(const std::u16string& title, const std::u16string& text) = 0;
+    // False when the desktop could not show it; the platform then shows it itself.
+    virtual bool MessageBox(const std::u16string& title, const std::u16string& text) = 0;
     virtual void OpenUrl(const std::string& url) = 0;
     [[noreturn]] virtual void EndProgram(int status) = 0;
 };
@@ -177,7 +178,10 @@ int64_t SecureRand(int64_t lo, int64_t hi);
 // -------------------------------------------------------- desktop services
 std::u16string GetClipboard();
 void SetClipboard(const std::u16string& text);
-void MessageBox(const std::u16string& text);  // modal, information icon, the window title as caption
+// Modal, information icon, the window title as caption. Where the desktop
+// cannot show one, the same text in a box drawn over the window (with the
+// frame's current font) until a click or a key; the frame itself is kept.
+void MessageBox(const std::u16string& text);
 void OpenUrl(const std::string& url);
 [[noreturn]] void EndProgram(int status);  // ends the process at once
 // The user's application-data folder: $XDG_DATA_HOME, else $HOME/.local/share.

@@ -22,9 +22,11 @@ bool HeadlessBackend::OpenWindow(int w, int h, const std::u16string& t) {
     return true;
 }
 
-void HeadlessBackend::Present(const Canvas&) {
+void HeadlessBackend::Present(const Canvas& c) {
     ++presents;
+    presenting = &c;
     if (onPresent) onPresent(*this, presents);
+    presenting = nullptr;
 }
 
 void HeadlessBackend::PumpMessages() {
@@ -59,8 +61,9 @@ void HeadlessBackend::PlaySound(Sound* s) {
     soundsPlayed.push_back(*reinterpret_cast<std::string*>(s));
 }
 
-void HeadlessBackend::MessageBox(const std::u16string& caption, const std::u16string& text) {
+bool HeadlessBackend::MessageBox(const std::u16string& caption, const std::u16string& text) {
     messageBoxes.emplace_back(caption, text);
+    return !failMessageBox;
 }
 
 }  // namespace platform::headless

@@ -48,6 +48,8 @@ public:
 
     // ---- the desktop: a window wider than this is obtained this wide
     int maxWindowWidth = 4096;
+    // a desktop that cannot show its own message box
+    bool failMessageBox = false;
 
     // ---- records
     std::vector<std::pair<int, int>> windowsOpened;
@@ -59,6 +61,7 @@ public:
     std::vector<std::pair<std::u16string, std::u16string>> messageBoxes;  // caption, text
     std::vector<std::string> urlsOpened;
     std::vector<int> delays;  // every Delay asked for, in ms
+    const Canvas* presenting = nullptr;  // what is being presented, while onPresent runs
 
     // ---- Backend
     bool OpenWindow(int w, int h, const std::u16string& title) override;
@@ -72,7 +75,7 @@ public:
     void PlaySound(Sound* s) override;
     std::u16string GetClipboard() override { return clipboard; }
     void SetClipboard(const std::u16string& t) override { clipboard = t; }
-    void MessageBox(const std::u16string& caption, const std::u16string& text) override;
+    bool MessageBox(const std::u16string& caption, const std::u16string& text) override;
     void OpenUrl(const std::string& url) override { urlsOpened.push_back(url); }
     [[noreturn]] void EndProgram(int status) override { throw ProgramEnded(status); }
 

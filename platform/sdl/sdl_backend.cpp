@@ -1,13 +1,21 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/input_state.h"
+#include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace platform::sdl {
 namespace {
@@ -35,6 +43,46 @@ int VirtualKey(SDL_Keycode k) {
     }
 }
 
+// Video drivers whose windows nobody sees.
+bool ShowsNothing(const char* driver) {
+    if (!driver) return true;
+    for (const char* d : {"offscreen", "dummy", "evdev"})
+        if (!std::strcmp(driver, d)) return true;
+    return false;
+}
+
+// A display that takes the connection and never answers (a stopped server, a
+// dead forwarding) holds SDL_Init for good, and SDL's own handlers already
+// turn SIGTERM into a quit event nobody reads. Past this time, the start
+// gives up.
+constexpr int kDisplayAnswerMs = 2000;
+
+class DisplayWatchdog {
+public:
+    DisplayWatchdog() : thread_([this] { Watch(); }) {}
+    ~DisplayWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::milliseconds(kDisplayAnswerMs), [this] { return done_; })) return;
+        std::fputs("varn: no window can be opened here (the display does not answer)\n", stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 // SDL numbers the right button 3; the planner calls it 2.
 int PlannerButton(int sdlButton) {
     switch (sdlButton) {
@@ -47,14 +95,7 @@ int PlannerButton(int sdlButton) {
 
 class SdlBackend final : public PolledInputBackend {
 public:
-    SdlBackend() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-            Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == 0) {
-            Mix_AllocateChannels(16);
-            audio_ = true;
-        }
-        SDL_StartTextInput();
-    }
+    SdlBackend() { SDL_StartTextInput(); }
 
     ~SdlBackend() override { Shut(); }
 
@@ -68,6 +109,8 @@ public:
         }
         window_ = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    w, h, SDL_WINDOW_SHOWN);
+        if (!window_ && !everOpened_) NoWindow();
+        everOpened_ = true;
         return window_ != nullptr;
     }
 
@@ -93,6 +136,7 @@ public:
     }
 
     void PumpMessages() override {
+        sound_.Tick();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -127,13 +171,9 @@ public:
     }
 
     Sound* LoadSound(const std::string&, const uint8_t* data, size_t size) override {
-        if (!audio_ || !data) return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-        return reinterpret_cast<Sound*>(Mix_LoadWAV_RW(rw, 1));
+        return static_cast<Sound*>(sound_.Load(data, size));
     }
-    void PlaySound(Sound* s) override {
-        if (audio_ && s) Mix_PlayChannel(-1, reinterpret_cast<Mix_Chunk*>(s), 0);
-    }
+    void PlaySound(Sound* s) override { sound_.Play(s); }
 
     std::u16string GetClipboard() override {
         char* t = SDL_GetClipboardText();
@@ -143,9 +183,10 @@ public:
     }
     void SetClipboard(const std::u16string& text) override { SDL_SetClipboardText(ToUtf8(text).c_str()); }
 
-    void MessageBox(const std::u16string& caption, const std::u16string& text) override {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
-                                 window_);
+    // SDL's X11 box needs the core fonts, which a desktop may lack.
+    bool MessageBox(const std::u16string& caption, const std::u16string& text) override {
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(),
+                                        ToUtf8(text).c_str(), window_) == 0;
     }
 
     void OpenUrl(const std::string& url) override { SDL_OpenURL(url.c_str()); }
@@ -156,11 +197,15 @@ public:
     }
 
 private:
+    // A start that gets no window ends before anything is saved.
+    [[noreturn]] void NoWindow() {
+        std::fprintf(stderr, "varn: no window can be opened here (%s)\n", SDL_GetError());
+        Shut();
+        std::exit(1);
+    }
+
     void Shut() {
-        if (audio_) {
-            Mix_CloseAudio();
-            audio_ = false;
-        }
+        sound_.Shut();
         if (window_) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -169,17 +214,36 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    bool audio_ = false;
+    bool everOpened_ = false;
+    SoundMixer sound_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() {
+std::unique_ptr<Backend> MakeSdlBackend(std::string* why) {
     // Without the GL driver a window costs a tenth of the memory and maps faster;
     // the frame is drawn in software anyway.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    bool up = false;
+    {
+        DisplayWatchdog watchdog;
+        up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!up) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to a driver that shows nothing; the
+    // program would then run unseen until killed. Only a user who names such
+    // a driver gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (ShowsNothing(driver) && !(named && named[0])) {
+        if (why) *why = std::string("no display, only SDL's ") + driver + " video driver";
+        SDL_Quit();
+        return nullptr;
+    }
     return std::make_unique<SdlBackend>();
 }
 

@@ -2,10 +2,14 @@
 // the way the planner does and says what it saw on standard output.
 //   window_probe draw        a 1200 x 720 window with known rectangles and a text
 //   window_probe clipboard   puts a text on the clipboard, reads back what another program puts there
-//   window_probe sound       plays the save sound (run with SDL's disk audio driver)
+//   window_probe sound [NAME...]  plays the named sounds (the save sound when none is
+//                            named) all in one frame, and stays until they have
+//                            played (run with SDL's disk audio driver)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -61,16 +65,20 @@ int Clipboard() {
     return 0;
 }
 
-int PlayTheSaveSound() {
+int PlaySounds(std::vector<std::string> names) {
     if (!OpenWindow(200, 100, u"Varn sound probe")) return 2;
-    platform::Sound* s = LoadSound("suono2.wav");
-    std::printf("loaded %s\n", s ? "yes" : "no");
-    PlaySound(s);
+    if (names.empty()) names.push_back("suono2.wav");
+    std::vector<platform::Sound*> sounds;
+    for (const std::string& n : names) sounds.push_back(LoadSound(n));
+    bool all = std::find(sounds.begin(), sounds.end(), nullptr) == sounds.end();
+    std::printf("loaded %s\n", all ? "yes" : "no");
+    for (platform::Sound* s : sounds) PlaySound(s);
+    // The longest sound lasts a quarter of a second.
     for (int i = 0; i < 50; ++i) {
         PumpMessages();
         Delay(10);
     }
-    return s ? 0 : 3;
+    return all ? 0 : 3;
 }
 
 }  // namespace
@@ -84,7 +92,7 @@ int main(int argc, char** argv) {
     int r = 64;
     if (!std::strcmp(argv[1], "draw")) r = Draw();
     else if (!std::strcmp(argv[1], "clipboard")) r = Clipboard();
-    else if (!std::strcmp(argv[1], "sound")) r = PlayTheSaveSound();
+    else if (!std::strcmp(argv[1], "sound")) r = PlaySounds(std::vector<std::string>(argv + 2, argv + argc));
     std::fflush(stdout);
     backend.reset();
     return r;

@@ -1,0 +1,46 @@
+# The repair message on a desktop that cannot show SDL's message box (its X11
+# box needs a core font that a bare X server lacks): the program shows the
+# text in its own window, repairs nothing until a click, then goes on.
+build=$1
+source "$(dirname "$0")/lib.sh"
+work=$(mktemp -d)
+trap 'stop_xvfb; [ -n "${app:-}" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb
+
+if [ -n "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)" ]; then
+  echo "message box: this X server has the core fonts SDL's box needs; the program's own box is not reached here"
+  exit 0
+fi
+
+data="$work/share/Varn-data"
+mkdir -p "$data"
+printf '3000|3002|200|1|-1|0|\r\n' >"$data/data11.sch"
+printf 'Riu\001nione||||\r\n' >"$data/datat11.sch"
+
+# panel_pixels FILE.png: how many pixels have the colour of the box's panel.
+panel_pixels() { convert "$1" -fill black +opaque '#F0F0F0' -fill white -opaque '#F0F0F0' -format '%[fx:round(mean*w*h)]' info:; }
+
+echo "message box: a damaged text file at start-up, on a desktop without the box's fonts"
+start_varn "$build" "$work"
+win=$(wait_window 'Varn!') || fail "the window did not appear"
+sleep 0.5
+screenshot "$win" "$work/box.png"
+shown=$(panel_pixels "$work/box.png")
+echo "   the window shows a panel of $shown pixels"
+[ "$shown" -gt 20000 ] || fail "no message panel in the window ($shown pixels)"
+lit=$(convert "$work/box.png" -crop 400x60+400+320 +repage -negate -threshold 60% -format '%[fx:mean]' info:)
+awk -v m="$lit" 'BEGIN { exit !(m > 0.01) }' || fail "no text on the panel (mean $lit)"
+expect_eq "$(od -An -c "$data/datat11.sch" | tr -s ' ' | head -c 12)" " R i u 001 n" "the text file while the message shows"
+
+echo "message box: a click ends it, and the repair goes ahead"
+xdotool mousemove --window "$win" 600 360 click 1
+for _ in $(seq 40); do grep -q '^Riunione' "$data/datat11.sch" && break; sleep 0.05; done
+expect_eq "$(cat "$data/datat11.sch" | tr -d '\r')" "Riunione||||" "the text file after the click"
+sleep 0.3
+screenshot "$win" "$work/after.png"
+gone=$(panel_pixels "$work/after.png")
+[ "$gone" -lt 2000 ] || fail "the panel is still there after the click ($gone pixels)"
+close_window "$build" "$win"
+wait "$app" || fail "the program exited with $?"
+app=
+echo "message box: the program's own box shown, kept until the click, the repair after it"
