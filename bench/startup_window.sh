@@ -3,7 +3,9 @@
 # of the same size that only polls every 30 ms. Under a private Xvfb the two
 # are started in turn, N times each; each start is timed from exec to the map
 # of its window and then watched idle. Varn gets a 999-item sheet in a data
-# folder (and a program folder) of its own, laid afresh before every start.
+# folder (and a program folder) of its own; the sheet is put back before
+# every start, so each start finds the same files (the first, not counted,
+# makes the folders and the phone code file as a first start does).
 # Prints each run, the medians and the two ratios. Measures; asserts nothing.
 #
 # usage: bench/startup_window.sh [BUILD_DIR] [N] [IDLE_MS]
@@ -11,6 +13,7 @@
 #              bench/bare_window and bench/map_watch
 #   N          starts of each program (default 10)
 #   IDLE_MS    the idle stretch measured after each map (default 3000)
+# VARN_BIN=PATH measures another build of the program (default BUILD_DIR/varn).
 # On a busy machine the wall times swing; as root, BENCH_NICE=-10 runs the
 # X server and both programs ahead of other work (the map CPU time column
 # is steadier either way).
@@ -19,7 +22,8 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$src/build/dev}" && pwd)
 runs=${2:-10}
 idle=${3:-3000}
-for f in "$build/varn" "$build/bench/bare_window" "$build/bench/map_watch"; do
+varn=$(realpath "${VARN_BIN:-$build/varn}")
+for f in "$varn" "$build/bench/bare_window" "$build/bench/map_watch"; do
   [ -x "$f" ] || { echo "startup_window: $f is missing (build the tree first)" >&2; exit 1; }
 done
 command -v Xvfb >/dev/null || { echo "startup_window: Xvfb is not installed" >&2; exit 1; }
@@ -67,11 +71,10 @@ PY
 run_one() {
   local out
   if [ "$1" = varn ]; then
-    rm -rf "$work/home"
     mkdir -p "$work/home/share/Varn-data" "$work/home/prog"
     cp "$work/sheet/"* "$work/home/share/Varn-data/"
     out=$(cd "$work/home/prog" && XDG_DATA_HOME="$work/home/share" HOME="$work/home" \
-          "${nice[@]}" "$build/bench/map_watch" -i "$idle" "$build/varn")
+          "${nice[@]}" "$build/bench/map_watch" -i "$idle" "$varn")
   else
     out=$("${nice[@]}" "$build/bench/map_watch" -i "$idle" "$build/bench/bare_window")
   fi
@@ -84,6 +87,7 @@ echo "warming up"
 run_one bare >/dev/null; run_one varn >/dev/null
 rm -f "$work/bare" "$work/varn"
 
+echo "measuring $varn"
 echo "alternating $runs starts of each (idle measured over $idle ms)"
 for i in $(seq "$runs"); do
   echo "run $i"
