@@ -8,6 +8,7 @@
 #include "planner/palette.h"
 #include "planner/phone_code.h"
 #include "planner/phone_import.h"
+#include "planner/settings.h"
 #include "planner/state.h"
 #include "planner/window.h"
 #include "store/days.h"
@@ -19,46 +20,44 @@ namespace planner {
 
 namespace {
 
-bool Exists(const std::string& path) { return platform::FileType(path) != platform::PathKind::None; }
-
 // A data folder that could not be made is said once the window is open.
 bool dataDirMissing = false;
 
+// Each picture is decoded when it is first drawn.
 void LoadPictures() {
-    using platform::LoadImage;
+    auto pic = [](const char* name) { return Picture::FromResource(name); };
     Assets& a = assets;
-    a.imgBtnInsert = LoadImage("inseri.png");
-    a.imgBtnCancel = LoadImage("annulla.png");
-    a.imgBtnConfirm = LoadImage("confe.png");
-    a.imgUp = LoadImage("su.png");
-    a.imgDown = LoadImage("giu.png");
-    a.imgBtnDone = LoadImage("conclu.png");
-    a.imgBtnEdit = LoadImage("modif.png");
-    a.imgBtnLink = LoadImage("colle.png");
-    a.imgSettings = LoadImage("settings.png");
-    a.imgBtnPaste = LoadImage("incolla.png");
-    a.imgBtnMove = LoadImage("sposta.png");
-    a.imgMoveCursor = LoadImage("move.png");
-    a.imgHome = LoadImage("home.png");
-    a.imgBtnCopy = LoadImage("copia.png");
-    a.imgBye = LoadImage("close.png");
-    a.imgArrow = LoadImage("freccina.png");
-    a.imgExample = LoadImage("example.png");
-    a.imgDelay = LoadImage("rita.png");
-    a.imgLast = LoadImage("ultimo.png");
-    a.imgSmart = LoadImage("smart.png");
+    a.imgBtnInsert = pic("inseri.png");
+    a.imgBtnCancel = pic("annulla.png");
+    a.imgBtnConfirm = pic("confe.png");
+    a.imgUp = pic("su.png");
+    a.imgDown = pic("giu.png");
+    a.imgBtnDone = pic("conclu.png");
+    a.imgBtnEdit = pic("modif.png");
+    a.imgBtnLink = pic("colle.png");
+    a.imgSettings = pic("settings.png");
+    a.imgBtnPaste = pic("incolla.png");
+    a.imgBtnMove = pic("sposta.png");
+    a.imgMoveCursor = pic("move.png");
+    a.imgHome = pic("home.png");
+    a.imgBtnCopy = pic("copia.png");
+    a.imgBye = pic("close.png");
+    a.imgArrow = pic("freccina.png");
+    a.imgExample = pic("example.png");
+    a.imgDelay = pic("rita.png");
+    a.imgLast = pic("ultimo.png");
+    a.imgSmart = pic("smart.png");
     for (int i = 0; i <= 10; ++i) {
         // Appended rather than "f" + ...: GCC 12 at -O3 warns falsely about the insert.
         std::string name = "f";
         name += std::to_string(i);
         name += ".png";
-        a.imgPerson[i] = LoadImage(name);
+        a.imgPerson[i] = Picture::FromResource(name);
     }
 }
 
 void ReadMarkerFiles() {
-    const std::string& dir = store::sheet.dataDir;
-    if (Exists(dir + "/extra")) {
+    if (MarkerPresent(kMarkerExtra)) {
         app.screenW = 1800;
         app.screenH = 970;
         app.bigSize = 1;
@@ -66,44 +65,44 @@ void ReadMarkerFiles() {
         app.daysBefore = 8;
     }
     // Tested after "extra", so it wins when both are there.
-    if (Exists(dir + "/extra2")) {
+    if (MarkerPresent(kMarkerExtra2)) {
         app.screenW = 1400;
         app.screenH = 860;
         app.bigSize = -1;
         app.midSize = 1;
         app.daysBefore = 7;
     }
-    if (Exists(dir + "/left")) app.alignSign = -1;
-    app.lightTheme = Exists(dir + "/light") ? 1 : 0;
+    if (MarkerPresent(kMarkerLeft)) app.alignSign = -1;
+    app.lightTheme = MarkerPresent(kMarkerLight) ? 1 : 0;
     app.frameDelay = 30;
-    if (Exists(dir + "/androidsync")) app.androidSync = 1;
+    if (MarkerPresent(kMarkerAndroidSync)) app.androidSync = 1;
 }
 
-}  // namespace
+// The steps of start-up, in the order they run; each one's cost can be
+// timed on its own.
+void RegisterResourcesStep() { platform::RegisterEmbeddedResources(); }
 
-void StartUp() {
-    platform::RegisterEmbeddedResources();
-
+void LoadFontsStep() {
     assets.fontDual11 = platform::LoadFont("dual.dll", 11);
     assets.fontMono20 = platform::LoadFont("mono.dll", 20);
     assets.fontDual14 = platform::LoadFont("dual.dll", 14);
+}
 
-    store::FillLangText();
-
+void LoadSoundsStep() {
     assets.sndClick = platform::LoadSound("suono1.wav");
     assets.sndCancel = platform::LoadSound("suono3.wav");
     assets.sndSave = platform::LoadSound("suono2.wav");
+}
 
-    store::CreateItemTables();
-
+void TextsStep() {
+    store::FillLangText();
     app.title = u"Varn! (build:" + std::u16string(kBuildNo) + u")" + std::u16string(45, u' ') +
                 store::langText[37];
     platform::SetTitle(app.title);
-
     store::sheet.dataDir = platform::AppDataDir() + "/Varn-data";
+}
 
-    LoadPictures();
-
+void FoldersAndSettingsStep() {
     dataDirMissing = !store::EnsureDataDir();
     EnsureTempFolder();
 
@@ -116,7 +115,9 @@ void StartUp() {
     ReadMarkerFiles();
 
     app.syncDue = platform::Millisecs() + 10000;
+}
 
+void WindowStep() {
     OpenMainWindow();
 
     ApplyTheme();
@@ -125,7 +126,12 @@ void StartUp() {
     c.SetFont(assets.fontDual11);
 
     app.wheelBase = platform::MouseZ();
+}
 
+// The item tables are made here, where the sheet is first read into them,
+// after the window is open.
+void FirstLoadStep() {
+    store::CreateItemTables();
     store::ParseToday();
     app.viewDay = store::days.todayIdx;
     store::SetDateNames(store::days.todayIdx);
@@ -134,6 +140,25 @@ void StartUp() {
 
     store::LoadSheet(store::sheet.sheetNo = 1);
     LayoutBars();
+}
+
+constexpr StartUpStep kSteps[] = {
+    {"resources", RegisterResourcesStep},
+    {"fonts", LoadFontsStep},
+    {"sounds", LoadSoundsStep},
+    {"texts", TextsStep},
+    {"pictures", LoadPictures},
+    {"folders and settings", FoldersAndSettingsStep},
+    {"window", WindowStep},
+    {"first load", FirstLoadStep},
+};
+
+}  // namespace
+
+std::span<const StartUpStep> StartUpSteps() { return kSteps; }
+
+void StartUp() {
+    for (const StartUpStep& step : kSteps) step.run();
 }
 
 void LoopTurn() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -34,6 +35,33 @@ struct AppState {
 };
 extern AppState app;
 
+// A picture decoded from its embedded file when it is first drawn: most
+// pictures are not on the first frame, and some never show in a run. A
+// picture handed over already decoded (a test's stand-in) is used as it is.
+class Picture {
+public:
+    Picture() = default;
+    // Implicit, so that a decoded picture is assigned as it stands.
+    Picture(std::unique_ptr<platform::Image> img) : img_(std::move(img)) {}
+    static Picture FromResource(std::string name) {
+        Picture p;
+        p.resource_ = std::move(name);
+        return p;
+    }
+    // Null when there is no picture or its file cannot be decoded.
+    platform::Image* get() {
+        if (!resource_.empty()) {
+            img_ = platform::LoadImage(resource_);
+            resource_.clear();  // a file that failed is not tried again
+        }
+        return img_.get();
+    }
+
+private:
+    std::unique_ptr<platform::Image> img_;
+    std::string resource_;  // still to be decoded when not empty
+};
+
 // What start-up loads from the embedded resources.
 struct Assets {
     platform::Font* fontDual11 = nullptr;
@@ -42,10 +70,10 @@ struct Assets {
     platform::Sound* sndClick = nullptr;
     platform::Sound* sndSave = nullptr;
     platform::Sound* sndCancel = nullptr;
-    std::unique_ptr<platform::Image> imgBtnInsert, imgBtnCancel, imgBtnConfirm, imgUp, imgDown, imgBtnDone,
-        imgBtnEdit, imgBtnLink, imgSettings, imgBtnPaste, imgBtnMove, imgMoveCursor, imgHome, imgBtnCopy, imgBye,
-        imgArrow, imgExample, imgDelay, imgLast, imgSmart;
-    std::unique_ptr<platform::Image> imgPerson[11];
+    Picture imgBtnInsert, imgBtnCancel, imgBtnConfirm, imgUp, imgDown, imgBtnDone, imgBtnEdit, imgBtnLink,
+        imgSettings, imgBtnPaste, imgBtnMove, imgMoveCursor, imgHome, imgBtnCopy, imgBye, imgArrow, imgExample,
+        imgDelay, imgLast, imgSmart;
+    Picture imgPerson[11];
 };
 extern Assets assets;
 

@@ -1,5 +1,6 @@
 // Fonts from memory through FreeType: one face at one pixel size, rendered
-// anti-aliased, with its glyphs rendered on first use and cached.
+// anti-aliased, with its glyphs rendered on first use and cached. A deferred
+// font opens its face only when it is first measured or drawn.
 #include <array>
 #include <memory>
 #include <vector>
@@ -26,6 +27,11 @@ struct Font {
     FT_Face face = nullptr;
     int ascender = 0;
     int height = 0;
+    // A deferred font's bytes and size, until its face is opened.
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    int pixelSize = 0;
+    bool pending = false;
     // Pages of 256 codes, made when a code of theirs is first asked for.
     std::array<std::unique_ptr<GlyphPage>, 65536 / kPageSize> pages;
     ~Font() {
@@ -48,17 +54,24 @@ struct FontLibrary {
 
 FontLibrary& Library() {
     static FontLibrary l;
+    return l;
+}
+
+// FreeType itself starts with the first face opened.
+FT_Library FreeType() {
+    FontLibrary& l = Library();
     if (!l.tried) {
         l.tried = true;
         if (FT_Init_FreeType(&l.lib) != 0) l.lib = nullptr;
     }
-    return l;
+    return l.lib;
 }
 
 // 26.6 fixed point to whole pixels, rounded.
 int RoundPixels(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
 void RenderGlyph(Font* f, char16_t c, Glyph& g) {
+    if (!f->face) return;  // a deferred font whose bytes were no font
     FT_UInt index = FT_Get_Char_Index(f->face, c);
     g.present = index != 0;
     // A missing glyph is not drawn but moves the pen as the notdef glyph does.
@@ -91,30 +104,64 @@ void RenderGlyph(Font* f, char16_t c, Glyph& g) {
     }
 }
 
-}  // namespace
-
-Font* LoadFontFromMemory(const uint8_t* data, size_t size, int pixelSize) {
-    if (!data || size == 0 || pixelSize <= 0) return nullptr;
-    FontLibrary& l = Library();
-    if (!l.lib) return nullptr;
-    auto font = std::make_unique<Font>();
-    if (FT_New_Memory_Face(l.lib, data, static_cast<FT_Long>(size), 0, &font->face) != 0) {
+// Opens the face and reads its metrics; false when the bytes are no font.
+bool OpenFace(Font* font, const uint8_t* data, size_t size, int pixelSize) {
+    FT_Library lib = FreeType();
+    if (!lib) return false;
+    if (FT_New_Memory_Face(lib, data, static_cast<FT_Long>(size), 0, &font->face) != 0) {
         font->face = nullptr;
-        return nullptr;
+        return false;
     }
     FT_Select_Charmap(font->face, FT_ENCODING_UNICODE);
-    if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        FT_Done_Face(font->face);
+        font->face = nullptr;
+        return false;
+    }
     const FT_Size_Metrics& m = font->face->size->metrics;
     // FreeType rounds these outward to whole pixels for scalable faces.
     font->ascender = static_cast<int>((m.ascender + 63) >> 6);
     int descender = static_cast<int>(m.descender >> 6);
     font->height = font->ascender - descender;
     if (font->height <= 0) font->height = RoundPixels(m.height);
+    return true;
+}
+
+// A deferred font's face, opened on its first use; one that cannot be opened
+// stays a font without glyphs.
+Font* Ready(Font* f) {
+    if (f && f->pending) {
+        f->pending = false;
+        OpenFace(f, f->data, f->size, f->pixelSize);
+    }
+    return f;
+}
+
+}  // namespace
+
+Font* LoadFontFromMemory(const uint8_t* data, size_t size, int pixelSize) {
+    if (!data || size == 0 || pixelSize <= 0) return nullptr;
+    auto font = std::make_unique<Font>();
+    if (!OpenFace(font.get(), data, size, pixelSize)) return nullptr;
+    FontLibrary& l = Library();
+    l.fonts.push_back(std::move(font));
+    return l.fonts.back().get();
+}
+
+Font* DeferFontFromMemory(const uint8_t* data, size_t size, int pixelSize) {
+    if (!data || size == 0 || pixelSize <= 0) return nullptr;
+    auto font = std::make_unique<Font>();
+    font->data = data;
+    font->size = size;
+    font->pixelSize = pixelSize;
+    font->pending = true;
+    FontLibrary& l = Library();
     l.fonts.push_back(std::move(font));
     return l.fonts.back().get();
 }
 
 const Glyph& FontGlyph(Font* f, char16_t c) {
+    Ready(f);
     auto& page = f->pages[c >> kPageBits];
     if (!page) page = std::make_unique<GlyphPage>();
     int i = c & (kPageSize - 1);
@@ -125,12 +172,12 @@ const Glyph& FontGlyph(Font* f, char16_t c) {
     return page->glyphs[i];
 }
 
-int FontAscender(Font* f) { return f ? f->ascender : 0; }
+int FontAscender(Font* f) { return f ? Ready(f)->ascender : 0; }
 
 bool FontHasGlyph(Font* f, char16_t c) { return f && FontGlyph(f, c).present; }
 
 int FontAdvance(Font* f, char16_t c) { return f ? FontGlyph(f, c).advance : 0; }
 
-int FontHeight(Font* f) { return f ? f->height : 0; }
+int FontHeight(Font* f) { return f ? Ready(f)->height : 0; }
 
 }  // namespace platform

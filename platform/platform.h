@@ -30,6 +30,9 @@ bool EncodePng(const Image& img, std::vector<uint8_t>& out);
 struct Font;  // a face at one pixel size with its glyph cache
 // Loads a font from memory (the bytes must outlive the font) at a pixel size, anti-aliased.
 Font* LoadFontFromMemory(const uint8_t* data, size_t size, int pixelSize);
+// The same, with the face opened when the font is first measured or drawn;
+// bytes that turn out to be no font give a font without glyphs.
+Font* DeferFontFromMemory(const uint8_t* data, size_t size, int pixelSize);
 bool FontHasGlyph(Font* f, char16_t c);
 int FontAdvance(Font* f, char16_t c);  // whole pixels at scale 1
 int FontHeight(Font* f);               // line height in pixels

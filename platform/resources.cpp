@@ -54,12 +54,13 @@ Font* LoadFont(const std::string& resourceName, int pixelSize) {
     Resource res = OpenResource(resourceName);
     if (res.size == 0) return nullptr;
     // Fonts live as long as the program: every start-up asks for the same
-    // three, so each is made once and keeps its glyph cache.
+    // three, so each is made once and keeps its glyph cache. The embedded
+    // faces are opened when first used, not at start-up.
     static std::map<std::tuple<std::string, const uint8_t*, int>, Font*> loaded;
     auto key = std::make_tuple(resourceName, res.data, pixelSize);
     auto it = loaded.find(key);
     if (it != loaded.end()) return it->second;
-    Font* f = LoadFontFromMemory(res.data, res.size, pixelSize);
+    Font* f = DeferFontFromMemory(res.data, res.size, pixelSize);
     if (f) loaded.emplace(key, f);
     return f;
 }

@@ -214,3 +214,67 @@ TEST(Font, CharactersWithoutAGlyphDrawNothingButAdvance) {
     for (int yy = 0; yy < 40; ++yy)
         for (int xx = 0; xx < 80; ++xx) ASSERT_EQ(x.Pixel(xx, yy), y.Pixel(xx, yy)) << xx << "," << yy;
 }
+
+struct DeferredCase {
+    const char* name;
+    const char* file;
+    int px;
+};
+
+class DeferredFont : public ::testing::TestWithParam<DeferredCase> {};
+
+// A font whose face is opened on first use draws and measures exactly as one
+// opened at once, whether it is first drawn or first measured.
+TEST_P(DeferredFont, DrawsAndMeasuresAsAFontOpenedAtOnce) {
+    const DeferredCase& k = GetParam();
+    const std::vector<uint8_t>& bytes = FileBytes(k.file);
+    Font* eager = platform::LoadFontFromMemory(bytes.data(), bytes.size(), k.px);
+    ASSERT_NE(eager, nullptr);
+    std::u16string text;
+    for (char16_t c : ShownCodes()) text += c;
+
+    for (bool drawnFirst : {true, false}) {
+        Font* deferred = platform::DeferFontFromMemory(bytes.data(), bytes.size(), k.px);
+        ASSERT_NE(deferred, nullptr);
+        if (!drawnFirst) {
+            EXPECT_EQ(platform::FontHeight(deferred), platform::FontHeight(eager));
+        }
+        for (size_t from = 0; from < text.size(); from += 16) {
+            Canvas want = TextCanvas(eager), got = TextCanvas(deferred);
+            want.Text(text.substr(from, 16), 4, 10);
+            got.Text(text.substr(from, 16), 4, 10);
+            ASSERT_TRUE(InkOf(want, 0xFFFFFF).any()) << "codes from " << from;
+            for (int y = 0; y < want.Height(); ++y) {
+                for (int x = 0; x < want.Width(); ++x) {
+                    ASSERT_EQ(got.Pixel(x, y), want.Pixel(x, y))
+                        << "codes from " << from << " at " << x << "," << y << (drawnFirst ? "" : ", measured first");
+                }
+            }
+        }
+        EXPECT_EQ(platform::FontHeight(deferred), platform::FontHeight(eager));
+        for (char16_t c : ShownCodes()) {
+            ASSERT_EQ(platform::FontAdvance(deferred, c), platform::FontAdvance(eager, c)) << int(c);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Font, DeferredFont,
+                         ::testing::Values(DeferredCase{"Mono20", "Inconsolata.otf", 20},
+                                           DeferredCase{"Dual11", "Cantarell-Regular.otf", 11},
+                                           DeferredCase{"Dual14", "Cantarell-Regular.otf", 14}),
+                         [](const ::testing::TestParamInfo<DeferredCase>& i) { return std::string(i.param.name); });
+
+TEST(Font, ADeferredFontOfBytesThatAreNoFontDrawsNothing) {
+    std::vector<uint8_t> junk(64, 0x41);
+    EXPECT_EQ(platform::DeferFontFromMemory(nullptr, 0, 20), nullptr);
+    EXPECT_EQ(platform::DeferFontFromMemory(junk.data(), junk.size(), 0), nullptr);
+    Font* f = platform::DeferFontFromMemory(junk.data(), junk.size(), 20);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(platform::FontHeight(f), 0);
+    EXPECT_FALSE(platform::FontHasGlyph(f, u'A'));
+    EXPECT_EQ(platform::FontAdvance(f, u'A'), 0);
+    Canvas c = TextCanvas(f);
+    c.Text(u"Varn", 0, 0);
+    EXPECT_FALSE(InkOf(c, 0xFFFFFF).any());
+    EXPECT_EQ(c.TextWidth(u"Varn"), 0);
+}
