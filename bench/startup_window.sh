@@ -39,7 +39,7 @@ echo "starting a private Xvfb"
 exec 3> "$work/display"
 nice=()
 [ -n "${BENCH_NICE:-}" ] && nice=(nice -n "$BENCH_NICE")
-"${nice[@]}" Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+"${nice[@]}" Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done

@@ -6,12 +6,14 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# -noreset: otherwise the server resets each time its last client leaves
+# (a program closed, a check done) and turns away whoever connects meanwhile.
 start_xvfb() {
   local n
   for n in $(seq 50); do
     local d=$(( (RANDOM % 400) + 100 ))
     [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ] && continue
-    Xvfb ":$d" -screen 0 "${XVFB_SCREEN:-1920x1080x24}" -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$d" -screen 0 "${XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$d"
     local i

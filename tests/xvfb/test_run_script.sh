@@ -63,7 +63,7 @@ expect_varn_shot "first run" first
 echo "run script: two other X servers on the display numbers Xvfb takes first, each with a window titled 'Varn!'"
 for n in 1 2; do
   rm -f "$work/other$n"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/other$n" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/other$n" 2>/dev/null &
   others+=($!)
   for _ in $(seq 100); do grep -q '^[0-9]' "$work/other$n" 2>/dev/null && break; sleep 0.05; done
   grep -q '^[0-9]' "$work/other$n" || fail "the other X server $n did not start"
