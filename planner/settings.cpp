@@ -34,36 +34,21 @@ void ToggleAndroidSync() {
     else DeleteMarker(kMarkerAndroidSync);
 }
 
-void ToggleBigSize() {
-    app.midSize = -1;
-    app.bigSize = -app.bigSize;
-    if (app.bigSize == 1) {
-        app.screenW = 1800;
-        app.screenH = 970;
-        CreateMarker(kMarkerExtra);
+// Rows 3 and 4: the two larger sizes exclude each other, and both off is
+// 1200 x 720; the window is opened anew at once.
+void ToggleSize(int& chosen, int& other, int w, int h, const char* marker, const char* otherMarker) {
+    other = -1;
+    chosen = -chosen;
+    if (chosen == 1) {
+        app.screenW = w;
+        app.screenH = h;
+        CreateMarker(marker);
     } else {
         app.screenW = 1200;
         app.screenH = 720;
-        DeleteMarker(kMarkerExtra);
+        DeleteMarker(marker);
     }
-    DeleteMarker(kMarkerExtra2);
-    ReopenWindow();
-}
-
-void ToggleMidSize() {
-    app.bigSize = -1;
-    app.midSize = -app.midSize;
-    if (app.midSize == 1) {
-        // 840 high here, 860 at a start with the marker.
-        app.screenW = 1400;
-        app.screenH = 840;
-        CreateMarker(kMarkerExtra2);
-    } else {
-        app.screenW = 1200;
-        app.screenH = 720;
-        DeleteMarker(kMarkerExtra2);
-    }
-    DeleteMarker(kMarkerExtra);
+    DeleteMarker(otherMarker);
     ReopenWindow();
 }
 
@@ -135,8 +120,9 @@ void SettingsClick() {
     switch (row) {
     case 1: ToggleTheme(); break;
     case 2: ToggleAndroidSync(); break;
-    case 3: ToggleBigSize(); break;
-    case 4: ToggleMidSize(); break;
+    case 3: ToggleSize(app.bigSize, app.midSize, 1800, 970, kMarkerExtra, kMarkerExtra2); break;
+    // 840 high here, 860 at a start with the marker.
+    case 4: ToggleSize(app.midSize, app.bigSize, 1400, 840, kMarkerExtra2, kMarkerExtra); break;
     case 5: ToggleAlignment(); break;
     case 6: CheckForUpdate(); break;
     default: break;  // between rows

@@ -4,7 +4,13 @@ set -euo pipefail
 # No sound card here; a test that listens sets the disk driver itself.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A test that places its sheet around today sets `today`; a run over
+# midnight cannot match, and says so.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -z "${today:-}" ] || [ "$(date +%F)" = "$today" ] || echo "(the date changed while the test ran: run it again)" >&2
+  exit 1
+}
 
 # -noreset: otherwise the server resets each time its last client leaves
 # (a program closed, a check done) and turns away whoever connects meanwhile.

@@ -7,11 +7,6 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 src=${2:-$(cd "$here/../.." && pwd)}
 source "$here/lib.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  [ "$(date +%F)" = "${today:-}" ] || echo "(the date changed while the test ran: run it again)" >&2
-  exit 1
-}
 work=$(mktemp -d)
 trap 'stop_http; stop_xvfb; rm -rf "$work"' EXIT
 

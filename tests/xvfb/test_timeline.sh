@@ -9,12 +9,6 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 src=${2:-$(cd "$here/../.." && pwd)}
 source "$here/lib.sh"
-# The sheet is placed around today: a run over midnight cannot match.
-fail() {
-  echo "FAIL: $*" >&2
-  [ "$(date +%F)" = "${today:-}" ] || echo "(the date changed while the test ran: run it again)" >&2
-  exit 1
-}
 pictures="$src/resources/pictures"
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
