@@ -49,10 +49,15 @@ void OpenView() {
         assets.imgMoveCursor = platform::LoadImage("move.png");
         assets.imgDelay = platform::LoadImage("rita.png");
         assets.imgSmart = platform::LoadImage("smart.png");
-        for (int i = 0; i <= 10; ++i) assets.imgPerson[i] = platform::LoadImage("f" + std::to_string(i) + ".png");
+        for (int i = 0; i <= 10; ++i) {
+            // Appended rather than "f" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) about the insert.
+            std::string name = "f";
+            name += std::to_string(i);
+            name += ".png";
+            assets.imgPerson[i] = platform::LoadImage(name);
+        }
     }
-    app.screenW = 1800;
-    app.screenH = 970;
+    planner::SetScreenSize(planner::kBigWindow);
     app.daysBefore = 8;
     planner::OpenMainWindow();
     planner::ApplyTheme();

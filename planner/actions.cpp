@@ -21,8 +21,12 @@ namespace planner {
 namespace {
 
 // What every dialog action starts with. The hold-off keeps the second click
-// of a double click from pressing a dialog button.
+// of a double click from pressing a dialog button. The main view takes no
+// typed characters, so whatever was typed there is dropped here rather than
+// landing in the dialog as if typed into it.
 void OpenDialog() {
+    while (platform::GetChar() != 0) {
+    }
     app.dialogOpen = 1;
     store::sheet.fewItems = 0;
     edText.focus = 1;

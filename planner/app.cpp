@@ -58,16 +58,14 @@ void LoadPictures() {
 
 void ReadMarkerFiles() {
     if (MarkerPresent(kMarkerExtra)) {
-        app.screenW = 1800;
-        app.screenH = 970;
+        SetScreenSize(kBigWindow);
         app.bigSize = 1;
         app.midSize = -1;
         app.daysBefore = 8;
     }
     // Tested after "extra", so it wins when both are there.
     if (MarkerPresent(kMarkerExtra2)) {
-        app.screenW = 1400;
-        app.screenH = 860;
+        SetScreenSize(kMidWindow);
         app.bigSize = -1;
         app.midSize = 1;
         app.daysBefore = 7;
@@ -106,8 +104,7 @@ void FoldersAndSettingsStep() {
     dataDirMissing = !store::EnsureDataDir();
     EnsureTempFolder();
 
-    app.screenW = 1200;
-    app.screenH = 720;
+    SetScreenSize(kSmallWindow);
     app.bigSize = -1;
     app.daysBefore = 6;
 

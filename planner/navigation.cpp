@@ -170,6 +170,9 @@ void SwitchSheet(int n) {
     CloseMenu();
     view.dragHoldUntil = 0;
     view.hoverSlot = -1;
+    // A button still down from the old sheet would grab whatever bar of this
+    // one lies under the mouse: it drags nothing until it has been released.
+    nav.heldAcrossSwitch = platform::MouseDown(platform::kMouseLeft);
 }
 
 void DropMovedItem() {
@@ -193,7 +196,7 @@ void DropMovedItem() {
 void DragBar() {
     PostponePhoneImport();
     app.dirty = 1;
-    if (view.hoverSlot < 0) return;
+    if (view.hoverSlot < 0 || nav.heldAcrossSwitch) return;
     const int s = view.hoverSlot;
     menu.menuX = app.frameMouseX;
     if (app.frameMouseY >= app.screenH - 19) app.frameMouseY = app.screenH - 20;
@@ -220,8 +223,12 @@ void HandleMainViewInput() {
     if (platform::KeyHits(platform::kKeyF2) > 0) SwitchSheet(2);
     if (platform::KeyHits(platform::kKeyF3) > 0) SwitchSheet(3);
     if (platform::MouseHits(platform::kMouseLeft) > 0) LeftClick();
-    if (platform::MouseDown(platform::kMouseLeft)) DragBar();
-    else SaveDragWhenHoldEnds();
+    if (platform::MouseDown(platform::kMouseLeft)) {
+        DragBar();
+    } else {
+        nav.heldAcrossSwitch = false;
+        SaveDragWhenHoldEnds();
+    }
     if (platform::MouseHits(platform::kMouseRight) > 0) OpenMenu();
 }
 

@@ -18,6 +18,7 @@ struct NavState {
     int dragDy = 0;          // mouse y minus the dragged bar's y at the drag's start
     int dragLastY = 0;       // mouse y at the last drag turn or left click on a bar
     bool dragMoved = false;  // the drag changed the item's y since the last save
+    bool heldAcrossSwitch = false;  // the left button was down at a sheet switch and still is
 };
 extern NavState nav;
 

@@ -36,16 +36,14 @@ void ToggleAndroidSync() {
 
 // Rows 3 and 4: the two larger sizes exclude each other, and both off is
 // 1200 x 720; the window is opened anew at once.
-void ToggleSize(int& chosen, int& other, int w, int h, const char* marker, const char* otherMarker) {
+void ToggleSize(int& chosen, int& other, WindowSize size, const char* marker, const char* otherMarker) {
     other = -1;
     chosen = -chosen;
     if (chosen == 1) {
-        app.screenW = w;
-        app.screenH = h;
+        SetScreenSize(size);
         CreateMarker(marker);
     } else {
-        app.screenW = 1200;
-        app.screenH = 720;
+        SetScreenSize(kSmallWindow);
         DeleteMarker(marker);
     }
     DeleteMarker(otherMarker);
@@ -120,9 +118,9 @@ void SettingsClick() {
     switch (row) {
     case 1: ToggleTheme(); break;
     case 2: ToggleAndroidSync(); break;
-    case 3: ToggleSize(app.bigSize, app.midSize, 1800, 970, kMarkerExtra, kMarkerExtra2); break;
+    case 3: ToggleSize(app.bigSize, app.midSize, kBigWindow, kMarkerExtra, kMarkerExtra2); break;
     // 840 high here, 860 at a start with the marker.
-    case 4: ToggleSize(app.midSize, app.bigSize, 1400, 840, kMarkerExtra2, kMarkerExtra); break;
+    case 4: ToggleSize(app.midSize, app.bigSize, kMidWindowSwitched, kMarkerExtra2, kMarkerExtra); break;
     case 5: ToggleAlignment(); break;
     case 6: CheckForUpdate(); break;
     default: break;  // between rows
@@ -136,17 +134,11 @@ void SettingsIconClick() {
 }
 
 void ReopenWindow() {
-    platform::OpenWindow(app.screenW, app.screenH, app.title);
-    if (!WindowHoldsScreen()) {
+    if (!OpenMainWindow()) {
         // The row stays ticked for this run; no marker asks for the size again.
-        app.screenW = 1200;
-        app.screenH = 720;
         DeleteMarker(kMarkerExtra);
         DeleteMarker(kMarkerExtra2);
-        platform::OpenWindow(app.screenW, app.screenH, app.title);
     }
-    app.colsW = app.screenW / 100;
-    app.rowsH = app.screenH / 48;
     // The new window starts with the drawing defaults.
     platform::Canvas& c = platform::Frame();
     c.SetBlend(true);

@@ -14,9 +14,18 @@ namespace planner {
 
 constexpr const char16_t* kBuildNo = u"341";
 
+// The sizes of the window's drawing area that the settings choose between.
+struct WindowSize {
+    int w, h;
+};
+constexpr WindowSize kSmallWindow{1200, 720};    // no size marker, and every fallback
+constexpr WindowSize kBigWindow{1800, 970};      // "extra"
+constexpr WindowSize kMidWindow{1400, 860};      // "extra2" at a start
+constexpr WindowSize kMidWindowSwitched{1400, 840};  // "extra2" switched on in the panel
+
 // Window and view state, as start-up leaves it.
 struct AppState {
-    int screenW = 1200, screenH = 720;
+    int screenW = kSmallWindow.w, screenH = kSmallWindow.h;
     int bigSize = -1, midSize = -1;  // the two size rows of the settings panel
     int daysBefore = 6;              // day columns left of the reference column
     int colsW = 12;                  // day columns drawn

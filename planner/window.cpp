@@ -1,7 +1,5 @@
 #include "planner/window.h"
 
-#include "planner/state.h"
-
 namespace planner {
 
 bool WindowHoldsScreen() {
@@ -10,16 +8,21 @@ bool WindowHoldsScreen() {
     return platform::WindowWidth() >= app.screenW && platform::WindowHeight() >= app.screenH;
 }
 
-void OpenMainWindow() {
+void SetScreenSize(WindowSize size) {
+    app.screenW = size.w;
+    app.screenH = size.h;
+}
+
+bool OpenMainWindow() {
     platform::OpenWindow(app.screenW, app.screenH, app.title);
-    if (!WindowHoldsScreen()) {
-        // The desktop cannot hold it: the smallest size, marker files kept.
-        app.screenW = 1200;
-        app.screenH = 720;
+    const bool held = WindowHoldsScreen();
+    if (!held) {
+        SetScreenSize(kSmallWindow);
         platform::OpenWindow(app.screenW, app.screenH, app.title);
     }
     app.colsW = app.screenW / 100;
     app.rowsH = app.screenH / 48;
+    return held;
 }
 
 }  // namespace planner

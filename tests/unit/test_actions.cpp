@@ -339,6 +339,36 @@ TEST_F(ActionTest, EveryActionClosesTheMenuBeforeItActs) {
     EXPECT_EQ(Entries(), (std::vector<int>{0, 0, 0, 0}));
 }
 
+// Characters typed while the main view was shown belong to no dialog: the
+// one opened next starts with nothing typed, and takes what is typed in it.
+struct TypedBeforeCase {
+    const char* name;
+    int dayFromToday, y;  // the right click: empty timeline or today's bar
+    std::u16string before, after;  // row 0 when the dialog has opened, and after an "x"
+};
+
+class TypedBefore : public ActionTest, public ::testing::WithParamInterface<TypedBeforeCase> {};
+
+TEST_P(TypedBefore, CharactersTypedInTheMainViewDoNotReachTheDialog) {
+    const TypedBeforeCase& c = GetParam();
+    Start();
+    Add(T, T + 1, 200, store::kActivity, {u"ab"});
+    for (const char ch : std::string("r2abcd")) b.TypeChar(ch);
+    Turns(4);
+    Choose(ColumnX(T + c.dayFromToday) + 30, c.y, 0);
+    ASSERT_EQ(app.dialogOpen, 1);
+    Turns(5);
+    EXPECT_EQ(GridRow(0), c.before);
+    b.TypeChar('x');
+    Turns(2);
+    EXPECT_EQ(GridRow(0), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, TypedBefore,
+                         ::testing::Values(TypedBeforeCase{"insert", 3, 400, u"", u"x"},
+                                           TypedBeforeCase{"edit", 0, 210, u"ab", u"abx"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------- days at the ends of the range
 
 constexpr int32_t kFirstDay = INT32_MIN;

@@ -678,12 +678,28 @@ TEST_F(SheetSwitch, ASwitchWhileTheButtonIsHeldSavesTheDragAndEndsIt) {
     Tap(platform::kKeyF2);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(DataFile(1), DataLine(T, T + 1, 230, store::kActivity));
-    // Sheet two's note lies under the mouse's path: the old drag does not move it.
+    // Sheet two's note lies under the mouse's path: the button still held
+    // from sheet one neither grabs it nor moves it.
+    const int64_t due = app.syncDue;
     MoveTo(650, 320);
+    MoveTo(650, 380);
     EXPECT_EQ(store::items->itY[0], 300);
+    EXPECT_GT(app.syncDue, due) << "a held button still holds the import off";
     Release();
+    Turns(15);
+    EXPECT_EQ(saves, 1);
     Tap(platform::kKeyF1);
     EXPECT_EQ(store::items->itY[0], 230);
+}
+
+TEST_F(SheetSwitch, AfterTheReleaseThatFollowsASwitchAPressDragsAgain) {
+    StartWithSheets();
+    PressAt(650, 20);  // on no bar
+    Tap(platform::kKeyF2);
+    Release();
+    PressAt(650, 310);
+    MoveTo(650, 350);
+    EXPECT_EQ(store::items->itY[0], 340);
 }
 
 }  // namespace
