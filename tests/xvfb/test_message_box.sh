@@ -8,8 +8,8 @@ trap 'stop_xvfb; [ -n "${app:-}" ] && kill "$app" 2>/dev/null; rm -rf "$work"' E
 start_xvfb
 
 if [ -n "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)" ]; then
-  echo "message box: this X server has the core fonts SDL's box needs; the program's own box is not reached here"
-  exit 0
+  echo "message box: skipped: this X server has the core fonts SDL's box needs; the program's own box is not reached here"
+  exit 77
 fi
 
 data="$work/share/Varn-data"
