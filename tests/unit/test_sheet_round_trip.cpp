@@ -18,8 +18,11 @@ namespace fs = std::filesystem;
 using platform::headless::ProgramEnded;
 using varn_test::TakeSnapshot;
 
-constexpr uint32_t kSeed = 20261216;
-constexpr int kPairs = 3000;
+// Ten runs of 300 pairs, each with a seed of its own, so that the runs go
+// side by side and none of them is long on a slow machine.
+constexpr uint32_t kFirstSeed = 20261216;
+constexpr int kRuns = 10;
+constexpr int kPairs = 300;
 
 class Generator {
 public:
@@ -143,7 +146,10 @@ protected:
     }
 };
 
-TEST_F(SheetRoundTrip, LoadSaveLoadGivesTheSameTables) {
+class SheetRoundTripRun : public SheetRoundTrip, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SheetRoundTripRun, LoadSaveLoadGivesTheSameTables) {
+    const uint32_t kSeed = GetParam();
     Generator gen(kSeed);
     int ended = 0, loaded = 0, overlong = 0, repaired = 0, longLines = 0;
     for (int pair = 0; pair < kPairs; ++pair) {
@@ -199,12 +205,15 @@ TEST_F(SheetRoundTrip, LoadSaveLoadGivesTheSameTables) {
     }
     // The generator reached every kind of pair.
     EXPECT_GT(loaded, kPairs * 2 / 3);
-    EXPECT_GT(ended, 50);
-    EXPECT_GT(overlong, 20);
-    EXPECT_GT(repaired, 500);
-    EXPECT_GT(longLines, 20);
+    EXPECT_GT(ended, 5);
+    EXPECT_GT(overlong, 1);
+    EXPECT_GT(repaired, 50);
+    EXPECT_GT(longLines, 2);
     std::cout << "pairs loaded " << loaded << ", ended " << ended << ", more than 999 lines " << overlong
               << ", repaired " << repaired << ", with long lines " << longLines << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheet, SheetRoundTripRun, ::testing::Range(kFirstSeed, kFirstSeed + kRuns),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
