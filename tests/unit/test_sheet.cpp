@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <map>
+#include <tuple>
 
 #include "store/numbers.h"
 #include "store_fixture.h"
@@ -635,45 +636,67 @@ TEST_F(SheetTest, FileOfSeventyMegabytesIsRefusedWithoutBeingRead) {
 }
 
 TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {
+    namespace fs = std::filesystem;
     const std::string good = "1|1|0|1|-1|0|\r\n";
-    // Either file of the pair in a state where it exists but is no file to read.
-    for (const bool dataUnreadable : {true, false}) {
-        SCOPED_TRACE(dataUnreadable);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directory(dir);
-        frames.clear();
-        if (dataUnreadable) {
-            std::filesystem::create_directory(data());
-            WriteBytes(text(), "a||||\r\n");
-        } else {
+    // What is in a file's place: something there that is no file to read.
+    enum class Odd { Folder, LinkToNothing, LinkLoop };
+    // Every name of the folder with what it holds, links unfollowed.
+    const auto folder = [&] {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::directory_iterator(dir))
+            all[e.path().filename().string()] = e.is_symlink()     ? "link to " + fs::read_symlink(e.path()).string()
+                                                : e.is_directory() ? "folder"
+                                                                   : ReadBytes(e.path().string());
+        return all;
+    };
+    for (const Odd odd : {Odd::Folder, Odd::LinkToNothing, Odd::LinkLoop}) {
+        // In the data file's place, the text file's, or both.
+        for (const auto& [dataOdd, textOdd] : {std::pair{true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(odd) << " data " << dataOdd << " text "
+                                            << textOdd);
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            frames.clear();
+            for (const auto& [path, isOdd, bytes] :
+                 {std::tuple{data(), dataOdd, good}, std::tuple{text(), textOdd, std::string("a||||\r\n")}}) {
+                if (!isOdd) {
+                    WriteBytes(path, bytes);
+                } else if (odd == Odd::Folder) {
+                    fs::create_directory(path);
+                } else {
+                    fs::create_symlink(odd == Odd::LinkLoop ? fs::path(path).filename() : fs::path(path + ".gone"),
+                                       path);
+                }
+                WriteBytes(path + ".backup", "prima " + bytes);
+                WriteBytes(path + ".oldbackup", "ancora prima " + bytes);
+            }
+            const auto before = folder();
+            Reload();
+            EXPECT_EQ(items->itemCount, 0);
+            EXPECT_EQ(sheet.textCount, 0);
+            EXPECT_EQ(sheet.noItems, 1);
+            EXPECT_EQ(items->itStart[0], 0);
+            EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+
+            // Items added meanwhile are not saved over the files that could
+            // not be read, whatever the draw of the save.
+            PutAll({{2, 3, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+            for (int64_t seed = 1; seed <= 6; ++seed) {
+                platform::SeedRnd(seed);
+                frames.clear();
+                EXPECT_FALSE(store::SaveSheet());
+                EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+            }
+            EXPECT_EQ(folder(), before) << "links, backups and all as they were";
+
+            // Once the sheet loads, it saves again.
+            for (const std::string& path : {data(), text()}) fs::remove_all(path);
             WriteBytes(data(), good);
-            std::filesystem::create_directory(text());
+            WriteBytes(text(), "a||||\r\n");
+            Reload();
+            EXPECT_EQ(items->itemCount, 1);
+            EXPECT_TRUE(store::SaveSheet());
         }
-        const auto before = ListDir(dir);
-        Reload();
-        EXPECT_EQ(items->itemCount, 0);
-        EXPECT_EQ(sheet.textCount, 0);
-        EXPECT_EQ(sheet.noItems, 1);
-        EXPECT_EQ(items->itStart[0], 0);
-        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
-
-        // Items added meanwhile are not saved over the files that could not be read.
-        PutAll({{2, 3, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
-        frames.clear();
-        EXPECT_FALSE(store::SaveSheet());
-        EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
-        EXPECT_EQ(ListDir(dir), before);
-        if (!dataUnreadable) {
-            EXPECT_EQ(ReadBytes(data()), good);
-        }
-
-        // Once the sheet loads, it saves again.
-        std::filesystem::remove_all(dataUnreadable ? data() : text());
-        WriteBytes(data(), good);
-        WriteBytes(text(), "a||||\r\n");
-        Reload();
-        EXPECT_EQ(items->itemCount, 1);
-        EXPECT_TRUE(store::SaveSheet());
     }
 }
 
