@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/platform.h"
@@ -67,6 +68,18 @@ int OpenRegularForReading(const std::string& path) {
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
+
+// Closes a descriptor however its scope is left (a test's fault hook may throw).
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() { ::close(fd_); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int fd_;
+};
 
 class FileReadStream : public Stream {
 public:
@@ -156,6 +169,68 @@ PathKind FileType(const std::string& path) {
     return PathKind::File;
 }
 
+bool PathTaken(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+std::string LinkTarget(const std::string& path) {
+    std::string at = path;
+    // The kernel's own bound on a chain of links.
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
+        const ssize_t k = ::readlink(at.c_str(), buf.data(), buf.size());
+        // A link that changed meanwhile, or cannot be read, leads nowhere known.
+        if (k <= 0 || static_cast<size_t>(k) >= buf.size()) return std::string();
+        const std::string to(buf.data(), static_cast<size_t>(k));
+        if (to[0] == '/') {
+            at = to;
+        } else {
+            const std::string dir = ParentDir(at);
+            at = (dir == "/" ? "" : dir) + "/" + to;
+        }
+    }
+    return std::string();
+}
+
+bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = OpenRegularForReading(path);
+    if (fd < 0) return false;
+    FdCloser closer(fd);
+    const uint64_t most = static_cast<uint64_t>(std::max<int64_t>(maxBytes, 0));
+    // The size is known before anything is read, so a file far too large is
+    // refused at once rather than after reading it.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > most) return false;
+    if (Faulted("read", path)) return false;
+    // The whole file in one read, and one byte more to find its end; a file
+    // that grew since is read on in blocks up to one byte past the bound.
+    size_t ask = static_cast<size_t>(st.st_size) + 1;
+    for (;;) {
+        const size_t have = bytes.size();
+        ask = static_cast<size_t>(std::min<uint64_t>(ask, most + 1 - have));
+        bytes.resize(have + ask);
+        const ssize_t k = ::read(fd, bytes.data() + have, ask);
+        if (k < 0) {
+            bytes.resize(have);
+            if (errno == EINTR) continue;
+            bytes.clear();
+            return false;
+        }
+        bytes.resize(have + static_cast<size_t>(k));
+        if (k == 0) return true;
+        if (bytes.size() > most) {
+            bytes.clear();
+            return false;
+        }
+        ask = kBufSize;
+    }
+}
+
 bool CreateDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
 
 bool CopyFile(const std::string& from, const std::string& to) {
@@ -217,8 +292,17 @@ std::unique_ptr<Stream> ReadFile(const std::string& path) {
 
 std::unique_ptr<Stream> WriteFile(const std::string& path) {
     if (Faulted("create", path)) return nullptr;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // As for reading, the open does not wait (a FIFO with no reader would
+    // hold it for good), and only a regular file is written.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::make_unique<FileWriteStream>(fd, path);
 }
 

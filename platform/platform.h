@@ -205,7 +205,19 @@ Font* LoadFont(const std::string& resourceName, int pixelSize);
 
 // ------------------------------------------------------------ files & streams
 enum class PathKind { None = 0, File = 1, Folder = 2 };
-PathKind FileType(const std::string& path);
+PathKind FileType(const std::string& path);  // links followed: a link to nothing is None
+// Something at the path, a last link not followed: a link to nothing or a
+// link loop is something. True also when that cannot be found out, so that
+// what cannot be seen is never taken for nothing.
+bool PathTaken(const std::string& path);
+// Where the chain of symbolic links at a path ends, each relative link read
+// from its own folder: the path itself when it is no link. Nothing need be
+// there. Empty when the chain loops (or is too long) or a link cannot be read.
+std::string LinkTarget(const std::string& path);
+// A regular file read whole, in large blocks, when it holds at most maxBytes
+// (its size is known before anything is read). False when it cannot be
+// opened, is no regular file (found without waiting), is larger or a read fails.
+bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::vector<uint8_t>& bytes);
 bool CreateDir(const std::string& path);  // the parent must exist
 bool CopyFile(const std::string& from, const std::string& to);  // a regular file, whole, synced
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
@@ -235,10 +247,13 @@ protected:
 
 // Null when it cannot be opened or is no regular file (found without waiting).
 std::unique_ptr<Stream> ReadFile(const std::string& path);
-std::unique_ptr<Stream> WriteFile(const std::string& path);  // created or truncated; null on failure
+// Created or truncated; null on failure or when something other than a
+// regular file is at the path (found without waiting).
+std::unique_ptr<Stream> WriteFile(const std::string& path);
 
 // Tests make file operations fail: the hook sees the operation ("write",
-// "create", "copy", "rename", "delete", "sync") and path, and returns true to fail it.
+// "create", "copy", "rename", "delete", "sync", and "read" for ReadWholeFile
+// once the size is known) and path, and returns true to fail it.
 void SetFileFaultHook(std::function<bool(const std::string& op, const std::string& path)> hook);
 
 // -------------------------------------------------------------------- HTTP

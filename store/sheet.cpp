@@ -90,19 +90,30 @@ bool WriteBytesWhole(const std::string& path, const std::vector<uint8_t>& bytes)
     return out->Flush() && !out->Failed();
 }
 
-// The whole file, when it is a regular file of at most maxFileBytes; a
-// missing file is no bytes. False when it is there but cannot be read.
+// The whole file, when it is a regular file of at most maxFileBytes; nothing
+// at the path is no bytes. False when something is there that cannot be
+// read: a link to nothing (its drive not mounted) or a link loop too, which
+// must never be taken for a missing file and written over.
 bool ReadSheetFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    if (platform::FileType(path) == PathKind::None) return true;
-    auto in = platform::ReadFile(path);
-    if (!in) return false;
-    const int64_t most = std::clamp<int64_t>(sheet.maxFileBytes, 0, kMaxSheetFileBytes);
-    for (int c; (c = in->ReadByte()) >= 0;) {
-        if (static_cast<int64_t>(bytes.size()) >= most) return false;
-        bytes.push_back(static_cast<uint8_t>(c));
-    }
-    return !in->Failed();
+    if (!platform::PathTaken(path)) return true;
+    return platform::ReadWholeFile(path, std::clamp<int64_t>(sheet.maxFileBytes, 0, kMaxSheetFileBytes), bytes);
+}
+
+// The file that stands for a sheet file on disk: the path itself, or the
+// file its links lead to, so that a save replaces that file and the link
+// stays a link (the new file is made beside it: a rename does not cross
+// file systems). Empty when a link leads nowhere or loops: nothing may be
+// put in its place.
+std::string SheetFileTarget(const std::string& path) {
+    if (!platform::PathTaken(path)) return path;
+    const std::string target = platform::LinkTarget(path);
+    if (target.empty() || !platform::PathTaken(target)) return std::string();
+    return target;
+}
+
+void DeleteIfThere(const std::string& path) {
+    if (platform::PathTaken(path)) platform::DeleteFile(path);
 }
 
 bool IsControlByte(uint8_t b) { return b <= 9; }
@@ -140,26 +151,49 @@ std::string FreeStamp(const std::vector<std::string>& prefixes) {
     }
 }
 
-// The previous or older save of a file: a copy of it, or nothing when it does
-// not exist or cannot be copied, so that a backup never holds a file of an
-// earlier save beside its partner of this one. True when the copy holds the file.
-bool KeepCopy(const std::string& from, const std::string& to) {
-    if (platform::FileType(from) == PathKind::File && platform::CopyFile(from, to)) return true;
-    platform::DeleteFile(to);
-    return false;
+// A backup pair, the previous save (suffix ".backup") or the older one
+// (".oldbackup") of both files under the sheet's own names in the data
+// folder, replaced whole by copies of the pair on disk, or left as it was.
+// Both copies are made under temporary names first; the old data backup is
+// moved aside until the text backup is in place, so that a failed rename
+// can put it back, and whatever fails, the temporaries go. A pair with a
+// file missing is not copied: a backup, perhaps the only copy left, is never
+// deleted for want of something to put in its place. Its failures do not
+// stop the save.
+void KeepPair(int32_t n, const std::string& dataFrom, const std::string& textFrom, const std::string& suffix) {
+    if (platform::FileType(dataFrom) != PathKind::File || platform::FileType(textFrom) != PathKind::File) return;
+    const std::string dataTo = DataFilePath(n) + suffix, textTo = TextFilePath(n) + suffix;
+    // Not ".new": that name is the save's own (see FinishCutSave).
+    const std::string dataTmp = dataTo + ".tmp", textTmp = textTo + ".tmp", dataWas = dataTo + ".prev";
+    const bool hadData = platform::PathTaken(dataTo);
+    if (platform::CopyFile(dataFrom, dataTmp) && platform::CopyFile(textFrom, textTmp) &&
+        (!hadData || platform::RenameFile(dataTo, dataWas))) {
+        if (platform::RenameFile(dataTmp, dataTo) && platform::RenameFile(textTmp, textTo)) {
+            if (hadData) platform::DeleteFile(dataWas);
+            return;
+        }
+        if (hadData) {
+            platform::RenameFile(dataWas, dataTo);
+        } else {
+            DeleteIfThere(dataTo);
+        }
+    }
+    DeleteIfThere(dataTmp);
+    DeleteIfThere(textTmp);
+    DeleteIfThere(dataWas);
 }
 
 // The text file's bytes 0 to 9 removed on disk: the damaged file is kept
 // under its own name and the clean copy takes the text file's place in one
-// rename, so a text file is there at every moment. The clean copy is not
+// rename, so a text file is there at every moment. Through a link the copy
+// is made beside the file the link leads to, which it replaces. It is not
 // written under ".new": that name is the save's own (see FinishCutSave).
-bool RepairTextFile(int32_t n, const std::vector<uint8_t>& clean) {
-    std::string textPath = TextFilePath(n);
+bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint8_t>& clean) {
     const std::string damagedPrefix = sheet.dataDir + "/datat1" + std::to_string(n) + ".damaged.";
     std::string damagedPath = damagedPrefix + FreeStamp({damagedPrefix});
-    std::string tmp = textPath + ".repair";
-    if (!WriteBytesWhole(tmp, clean) || !platform::CopyFile(textPath, damagedPath) ||
-        !platform::RenameFile(tmp, textPath)) {
+    std::string tmp = textAt + ".repair";
+    if (!WriteBytesWhole(tmp, clean) || !platform::CopyFile(textAt, damagedPath) ||
+        !platform::RenameFile(tmp, textAt)) {
         platform::DeleteFile(tmp);
         return false;
     }
@@ -186,37 +220,54 @@ bool SetAsideOverlongPair(int32_t n) {
 // that a ".new" text file never stays behind alone from a save whose data
 // file was not renamed in (see FinishCutSave).
 void DropNewHalves(const std::string& newData, const std::string& newText) {
-    if (platform::DeleteFile(newText) || platform::FileType(newText) == PathKind::None)
-        platform::DeleteFile(newData);
+    if (platform::DeleteFile(newText) || !platform::PathTaken(newText)) platform::DeleteFile(newData);
 }
 
-// A save cut between its two renames leaves the new data file beside the old
-// text file and the new text file under ".new". It is recognised by these
-// facts of SaveSheet:
-//  - both ".new" files are written, flushed and synced (data first) before
-//    anything is renamed, and the data file's is renamed first;
-//  - a text ".new" is only ever deleted before the data ".new" (DropNewHalves)
-//    and is kept when the save cannot put the old data file back.
-// So a text ".new" without a data ".new" is the complete second half of the
-// save whose data file is in place. When the data ".new" is still there the
-// save never got to its first rename: the old pair stands and the ".new"
-// files (one of them perhaps half written) are not looked at. A text ".new"
-// can stay behind alone beside an old pair only when its deletion failed
-// after that pair was put back whole; the pair then matches and this is never
-// asked, and every later save writes its own text ".new" before it renames
-// anything, so an older one never wins over a newer pair.
-// The save is finished only when the ".new" file then makes a pair whose
-// counts match; otherwise nothing is touched. On success textBytes holds the
-// text file now in place.
-bool FinishCutSave(int32_t n, int64_t dataLines, std::vector<uint8_t>& textBytes) {
-    const std::string text = TextFilePath(n), newText = text + ".new";
-    if (platform::FileType(DataFilePath(n) + ".new") != PathKind::None) return false;
-    if (platform::FileType(newText) != PathKind::File) return false;
+// A save cut after its first rename leaves the new data file in place beside
+// the old text file, and the new text file under ".new". The two cases are
+// told apart by what SaveSheet keeps true on disk: a text ".new" with no data
+// ".new" beside it means exactly "cut after the first rename", always.
+//  - Both ".new" files are written, flushed and synced, data first, before
+//    anything is renamed, and the data file's is renamed first. A save cut
+//    before that rename leaves a data ".new" (or none at all).
+//  - A failed save drops its halves text ".new" first, and the data ".new"
+//    only once that is gone (DropNewHalves).
+//  - When the text file's rename fails after the data file's went through,
+//    nothing is put back: the cut state stays, to be finished. (Putting the
+//    old data file back could itself fail, and a text ".new" whose deletion
+//    failed would then stand beside an old pair of the same count, where it
+//    would read as a cut save and make a mixed pair.)
+//  - Every save first finishes a cut save it finds, and goes no further
+//    when it cannot: a data ".new" written beside the lone text ".new" would
+//    make the mixed pair read as a save that never got to its renames.
+// The counts of the files cannot tell the cases apart (an edit of the texts
+// alone keeps them), so the load finishes a cut save whenever its text
+// ".new" is there, not only when the pair on disk does not match. Such a
+// ".new" is always a whole regular file making a pair with the data file in
+// place (no save changes the data file before finishing it); one that does
+// not, or cannot be read, is no half of a save of this sheet: it is not
+// taken, and the next save writes its own ".new" over it.
+// True when there is such a half; its bytes are then in textBytes.
+bool CutSaveHalf(const std::string& dataAt, const std::string& textAt, int64_t dataLines,
+                 std::vector<uint8_t>& textBytes) {
+    const std::string newText = textAt + ".new";
+    if (platform::PathTaken(dataAt + ".new") || !platform::PathTaken(newText)) return false;
     std::vector<uint8_t> bytes;
     if (!ReadSheetFile(newText, bytes) || CountLines(WithoutControlBytes(bytes)) != dataLines) return false;
-    if (!platform::RenameFile(newText, text)) return false;
     textBytes = std::move(bytes);
     return true;
+}
+
+// A save of this sheet cut after its first rename, finished before another
+// save begins. False when there is one and it cannot be finished (nor its
+// data file read to tell): the new save must then not go on.
+bool FinishCutSave(const std::string& dataAt, const std::string& textAt) {
+    const std::string newText = textAt + ".new";
+    if (platform::PathTaken(dataAt + ".new") || !platform::PathTaken(newText)) return true;
+    std::vector<uint8_t> dataBytes, textBytes;
+    if (!ReadSheetFile(dataAt, dataBytes)) return false;
+    if (!CutSaveHalf(dataAt, textAt, CountLines(dataBytes), textBytes)) return true;
+    return platform::RenameFile(newText, textAt);
 }
 
 }  // namespace
@@ -255,7 +306,9 @@ void LoadSheet(int32_t n) {
     const int32_t limit = std::clamp(sheet.maxItems, 0, kMaxItems);
 
     std::vector<uint8_t> dataBytes, textBytes;
-    if (!ReadSheetFile(DataFilePath(n), dataBytes) || !ReadSheetFile(TextFilePath(n), textBytes)) {
+    const std::string dataAt = SheetFileTarget(DataFilePath(n)), textAt = SheetFileTarget(TextFilePath(n));
+    if (dataAt.empty() || textAt.empty() || !ReadSheetFile(DataFilePath(n), dataBytes) ||
+        !ReadSheetFile(TextFilePath(n), textBytes)) {
         // Half a sheet is not shown: the sheet is empty until it can be read.
         ClearSheet();
         items->itemCount = 0;
@@ -264,10 +317,15 @@ void LoadSheet(int32_t n) {
         return;
     }
 
-    // The counts are those of the whole files, before any cut, and they are
-    // compared before anything is written: a mismatched pair is left as it is.
+    // The counts are those of the whole files, before any cut.
     const int64_t dataLines = CountLines(dataBytes);
-    if (CountLines(WithoutControlBytes(textBytes)) != dataLines && !FinishCutSave(n, dataLines, textBytes)) {
+    // A save cut after its first rename is finished: its text file is put in
+    // place. When that rename fails, the sheet is loaded from the new text
+    // file all the same and the next save finishes it.
+    bool cutLeft = false;
+    if (CutSaveHalf(dataAt, textAt, dataLines, textBytes)) cutLeft = !platform::RenameFile(textAt + ".new", textAt);
+    // Compared before anything else is written: a mismatched pair is left as it is.
+    if (CountLines(WithoutControlBytes(textBytes)) != dataLines) {
         ShowErrorText(kErrCountMismatch);
         platform::EndProgram(1);
     }
@@ -275,7 +333,9 @@ void LoadSheet(int32_t n) {
     if (std::any_of(textBytes.begin(), textBytes.end(), IsControlByte)) {
         platform::MessageBox(kDamageMessage);
         textBytes = WithoutControlBytes(std::move(textBytes));
-        if (!RepairTextFile(n, textBytes)) ShowErrorText(kErrNotRepaired);
+        // Beside a cut save still waiting, the text file on disk is not the
+        // one loaded: the next save writes the clean one.
+        if (cutLeft || !RepairTextFile(n, textAt, textBytes)) ShowErrorText(kErrNotRepaired);
     }
 
     MemoryStream data(dataBytes);
@@ -307,6 +367,18 @@ bool SaveSheet() {
         ShowErrorText(kErrUnreadable);
         return false;
     }
+    // A link that has come to lead nowhere since the load (its drive gone)
+    // is not replaced by a file.
+    const std::string data = SheetFileTarget(DataFilePath(n)), text = SheetFileTarget(TextFilePath(n));
+    if (data.empty() || text.empty()) {
+        ShowErrorText(kErrUnreadable);
+        return false;
+    }
+    const std::string newData = data + ".new", newText = text + ".new";
+    if (!FinishCutSave(data, text)) {
+        ShowErrorText(kErrTextNotReplaced);
+        return false;
+    }
     // The lines beyond the 999th are kept before the first save drops them.
     if (sheet.overlongSheets.count(n)) {
         if (!SetAsideOverlongPair(n)) {
@@ -316,8 +388,6 @@ bool SaveSheet() {
         sheet.overlongSheets.erase(n);
     }
     const bool refreshOlder = platform::Rand(1, 6) == 1;
-    const std::string data = DataFilePath(n), text = TextFilePath(n);
-    const std::string newData = data + ".new", newText = text + ".new";
 
     // The new pair is whole on disk before anything of the old one changes;
     // the data file's half is written first (FinishCutSave relies on it).
@@ -327,15 +397,9 @@ bool SaveSheet() {
         return false;
     }
 
-    // Backups are copies, so the ".sch" names are never left empty; a backup
-    // that cannot be made does not stop the save.
-    if (refreshOlder) {
-        KeepCopy(data, data + ".oldbackup");
-        KeepCopy(text, text + ".oldbackup");
-    }
-    const bool hadData = platform::FileType(data) == PathKind::File;
-    const bool dataKept = KeepCopy(data, data + ".backup");
-    KeepCopy(text, text + ".backup");
+    // Backups are copies, so the ".sch" names are never left empty.
+    if (refreshOlder) KeepPair(n, data, text, ".oldbackup");
+    KeepPair(n, data, text, ".backup");
 
     platform::Delay(300);
 
@@ -344,13 +408,9 @@ bool SaveSheet() {
         ShowErrorText(kErrDataNotReplaced);
         return false;
     }
+    // From here the save is cut, not undone: the next load or save puts the
+    // text file's ".new" in place (see FinishCutSave).
     if (!platform::RenameFile(newText, text)) {
-        // The new data file beside the old text file would not be a pair: the
-        // old data file goes back. When it cannot, the new text file stays
-        // under ".new", so that the next load finishes this save.
-        const bool restored = hadData ? dataKept && platform::CopyFile(data + ".backup", data)
-                                      : platform::DeleteFile(data);
-        if (restored) platform::DeleteFile(newText);
         ShowErrorText(kErrTextNotReplaced);
         return false;
     }

@@ -19,17 +19,22 @@ namespace store {
 //               program then ends with status 1 and nothing is saved.
 //   ERRORE 001  the new data file could not be put in place of the old one;
 //               the old pair stays.
-//   ERRORE 002  the new text file could not be put in place of the old one;
-//               the old data file is put back, so the old pair stays (and
-//               when that fails too, the next load finishes the save).
+//   ERRORE 002  the new text file could not be put in place of the old one,
+//               after the new data file was: the new text file waits beside
+//               it under ".new" and the next load or save puts it in place,
+//               so the pair read back is the new one. Also shown, nothing
+//               else touched, by a save that finds such a text file waiting
+//               and cannot put it in place first.
 //   ERRORE 003  the new pair could not be written out (or an overlong pair
 //               could not be set aside first); nothing was replaced.
 //   ERRORE 004  the files of the sheet have more than 999 lines: the first 999
 //               of each were loaded, and the whole pair is set aside before the
 //               first save writes over it.
 //   ERRORE 005  a file of the sheet exists but could not be read (or is no
-//               regular file, or is larger than kMaxSheetFileBytes): the sheet
-//               is shown empty and is not saved over until it loads.
+//               regular file, a link to nothing or a link loop included, or is
+//               larger than kMaxSheetFileBytes): the sheet is shown empty and
+//               is not saved over until it loads. A save that finds a link of
+//               the sheet leading nowhere is refused with it, nothing touched.
 //   ERRORE 006  the data folder could not be made.
 //   ERRORE 007  a damaged text file could not be repaired on disk; the sheet
 //               is loaded without the bad bytes all the same.
@@ -83,13 +88,14 @@ std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
 // so with kErrNoDataDir once the window is open).
 bool EnsureDataDir();
 // Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
-// textCount, noItems and fewItems. Ends the program when the two files hold
-// different numbers of lines, unless a save was cut between its two renames
-// and the load can finish it.
+// textCount, noItems and fewItems. A save cut between its two renames is
+// finished first. Ends the program when the two files hold different
+// numbers of lines. A sheet file that is a link to a regular file is read
+// and written through the link.
 void LoadSheet(int32_t n);
 // Writes the items as sheet sheetNo. True when the new pair is in place; on
-// failure the pair on disk is the one before, an error text says why and the
-// tables keep their content.
+// failure an error text says why, the tables keep their content and the pair
+// a load reads back is the one before (or, after ERRORE 002, the new one).
 bool SaveSheet();
 // Draws an error text at (20, 20) in the current font and colour, shows the
 // frame and waits two seconds.

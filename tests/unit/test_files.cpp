@@ -1,6 +1,7 @@
 // Files and streams: the line reader over byte sequences, the line writer,
-// buffered streams across their buffer, copies and renames that never leave
-// a half file under the target's name, and the fault hook.
+// buffered streams across their buffer, whole-file reads bounded before they
+// begin, links, copies and renames that never leave a half file under the
+// target's name, and the fault hook.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -165,10 +166,86 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadOrCopiedAndNothingWaits) {
     }
     EXPECT_FALSE(fifo.Stop()) << "an open waited for a writer";
     EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+    // Nor written: a FIFO without a reader would hold the open for good.
+    varn_test::FifoGuard unread(Path("unread"));
+    ASSERT_TRUE(unread.Made());
+    for (const char* name : {"unread", "zero"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::WriteFile(Path(name)), nullptr);
+    }
+    EXPECT_FALSE(unread.Stop()) << "an open waited for a reader";
     // A link to a regular file is that file.
     EXPECT_EQ(ReadLines(Path("link")), std::vector<std::u16string>{u"riga"});
     EXPECT_TRUE(platform::CopyFile(Path("link"), Path("copy")));
     EXPECT_EQ(ReadBytes(Path("copy")), "riga\r\n");
+}
+
+// A whole file in one call; its size is known before anything is read, so
+// a file over the bound is refused without being read, however large.
+TEST_F(FilesTest, WholeFileReadsAreBoundedBeforeTheyBegin) {
+    std::mt19937 gen(5);
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(gen() & 0xFF));
+    WriteBytes(Path("f"), bytes);
+    WriteBytes(Path("empty"), "");
+    std::vector<std::string> reads;
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        if (op == "read") reads.push_back(path);
+        return false;
+    });
+    std::vector<uint8_t> got = {1, 2};
+    EXPECT_TRUE(platform::ReadWholeFile(Path("f"), 200000, got));
+    EXPECT_EQ(std::string(got.begin(), got.end()), bytes);
+    EXPECT_TRUE(platform::ReadWholeFile(Path("empty"), 0, got));
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(reads, (std::vector<std::string>{Path("f"), Path("empty")}));
+
+    reads.clear();
+    EXPECT_FALSE(platform::ReadWholeFile(Path("f"), 199999, got));
+    EXPECT_TRUE(got.empty());
+    WriteBytes(Path("huge"), "");
+    std::filesystem::resize_file(Path("huge"), int64_t{1} << 30);  // a gigabyte, sparse
+    EXPECT_FALSE(platform::ReadWholeFile(Path("huge"), 1 << 20, got));
+    EXPECT_TRUE(reads.empty()) << "nothing read";
+
+    // Nothing there, a folder, and a read made to fail.
+    EXPECT_FALSE(platform::ReadWholeFile(Path("none"), 100, got));
+    EXPECT_FALSE(platform::ReadWholeFile(dir, 100, got));
+    FailOn("read");
+    EXPECT_FALSE(platform::ReadWholeFile(Path("f"), 200000, got));
+}
+
+// What is at a path, the last link not followed, and where a chain of
+// links ends.
+TEST_F(FilesTest, LinksAreSeenAndFollowedToTheirEnd) {
+    namespace fs = std::filesystem;
+    fs::create_directory(Path("sub"));
+    WriteBytes(Path("sub/real"), "x");
+    fs::create_symlink(Path("sub/real"), Path("absolute"));
+    fs::create_symlink("sub/real", Path("relative"));
+    fs::create_symlink("../absolute", Path("sub/back"));  // read from its own folder
+    fs::create_symlink("sub/back", Path("chain"));
+    fs::create_symlink(Path("gone/real"), Path("dangling"));
+    fs::create_symlink("self", Path("self"));
+    fs::create_symlink("loop-b", Path("loop-a"));
+    fs::create_symlink("loop-a", Path("loop-b"));
+
+    for (const char* name : {"sub/real", "absolute", "relative", "chain", "dangling", "self", "loop-a"})
+        EXPECT_TRUE(platform::PathTaken(Path(name))) << name;
+    EXPECT_FALSE(platform::PathTaken(Path("none")));
+    EXPECT_FALSE(platform::PathTaken(Path("sub/real/below")));
+    EXPECT_FALSE(platform::PathTaken(Path("gone/real")));
+    // A link to nothing is nothing to the ordinary look-up.
+    EXPECT_EQ(platform::FileType(Path("dangling")), platform::PathKind::None);
+
+    EXPECT_EQ(platform::LinkTarget(Path("sub/real")), Path("sub/real"));
+    EXPECT_EQ(platform::LinkTarget(Path("none")), Path("none"));
+    EXPECT_EQ(platform::LinkTarget(Path("absolute")), Path("sub/real"));
+    EXPECT_EQ(platform::LinkTarget(Path("relative")), Path("sub/real"));
+    EXPECT_EQ(platform::LinkTarget(Path("chain")), Path("sub/real"));
+    EXPECT_EQ(platform::LinkTarget(Path("dangling")), Path("gone/real"));
+    EXPECT_EQ(platform::LinkTarget(Path("self")), "");
+    EXPECT_EQ(platform::LinkTarget(Path("loop-a")), "");
 }
 
 TEST_F(FilesTest, CreateDirNeedsItsParent) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <map>
+#include <tuple>
 
 #include "store/numbers.h"
 #include "store_fixture.h"
@@ -365,47 +367,104 @@ TEST_F(SheetTest, PreviousSaveAlwaysKeptOlderSaveOneTimeInSix) {
     EXPECT_EQ(static_cast<int>(std::count(backend.delays.begin(), backend.delays.end(), 300)), kSaves);
 }
 
-// A backup that cannot be copied is left out rather than kept from an
-// earlier save, so a backup file never sits beside a partner of another save.
-TEST_F(SheetTest, BackupThatCannotBeCopiedIsLeftOutNotKeptStale) {
-    int64_t seedOlder = 1;
-    for (;; ++seedOlder) {
-        platform::SeedRnd(seedOlder);
-        if (platform::Rand(1, 6) == 1) break;
+// Seeds whose first draw refreshes the older save, and one whose does not.
+std::pair<int64_t, int64_t> SeedsOfBothDraws() {
+    int64_t older = -1, plain = -1;
+    for (int64_t s = 1; older < 0 || plain < 0; ++s) {
+        platform::SeedRnd(s);
+        (platform::Rand(1, 6) == 1 ? older : plain) = s;
     }
-    for (const char* target : {"data11.sch.backup", "datat11.sch.backup", "data11.sch.oldbackup",
-                               "datat11.sch.oldbackup"}) {
-        SCOPED_TRACE(target);
+    return {older, plain};
+}
+
+// A backup pair is replaced whole or not at all: a save failing at any one
+// operation on the backups (a copy, its sync, a rename, the removal of what
+// was kept aside) leaves each backup pair as it was or as the pair before
+// this save, never one file of each, and still puts the new pair in place.
+TEST_F(SheetTest, BackupPairIsReplacedWholeOrNotAtAll) {
+    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
+    using Pair = std::pair<std::string, std::string>;
+    const auto backupPair = [&](const std::string& suffix) {
+        return Pair{ReadBytes(data() + suffix), ReadBytes(text() + suffix)};
+    };
+    std::set<std::string> opsFailed;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
-        // Three saves, so that every backup exists and differs from the pair.
+        // Three saves, so that the pair and each backup pair all differ.
         for (int i = 1; i <= 3; ++i) {
             PutAll({{i, i, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
-            platform::SeedRnd(seedOlder);
+            platform::SeedRnd(i < 3 ? seedOlder : seedPlain);
             ASSERT_TRUE(store::SaveSheet());
         }
-        const std::string pairData = ReadBytes(data()), pairText = ReadBytes(text());
+        const Pair pairBefore{ReadBytes(data()), ReadBytes(text())};
+        const Pair backupBefore = backupPair(".backup"), olderBefore = backupPair(".oldbackup");
+        ASSERT_NE(pairBefore, backupBefore);
+        ASSERT_NE(backupBefore, olderBefore);
+        const std::set<std::string> namesBefore = ListDir(dir);
+
         PutAll({{4, 4, 0, 1, -1, 0, u"", u"giro 4", u"", u"", u"", u""}});
         frames.clear();
         platform::SeedRnd(seedOlder);
-        const std::string failing = Path(target);
-        platform::SetFileFaultHook(
-            [&](const std::string& op, const std::string& path) { return op == "copy" && path == failing; });
+        int calls = 0;
+        std::string failedOp, failedPath;
+        platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+            if (path.find("backup") == std::string::npos || ++calls != k) return false;
+            failedOp = op;
+            failedPath = path;
+            return true;
+        });
         EXPECT_TRUE(store::SaveSheet());
         platform::SetFileFaultHook(nullptr);
-        EXPECT_TRUE(Shown().empty());
-        for (const std::string suffix : {".backup", ".oldbackup"}) {
-            for (const auto& [name, before] : {std::pair{data(), pairData}, std::pair{text(), pairText}}) {
-                const std::string backup = name + suffix;
-                if (backup == failing) {
-                    EXPECT_FALSE(Exists(backup)) << backup;
-                } else {
-                    EXPECT_EQ(ReadBytes(backup), before) << backup;
-                }
-            }
+        if (failedOp.empty()) {
+            ASSERT_GT(k, 8);
+            break;  // every operation on the backups has failed once
         }
+        SCOPED_TRACE(failedOp + " " + failedPath);
+        opsFailed.insert(failedOp);
+        EXPECT_TRUE(Shown().empty());
+        // The pair whose copy or rename failed is as it was; the other one,
+        // and both after a failed removal of a temporary, hold the pair
+        // before this save.
+        const bool backupFailed = failedOp != "delete" && failedPath.find(".backup") != std::string::npos;
+        const bool olderFailed = failedOp != "delete" && failedPath.find(".oldbackup") != std::string::npos;
+        EXPECT_EQ(backupPair(".backup"), backupFailed ? backupBefore : pairBefore);
+        EXPECT_EQ(backupPair(".oldbackup"), olderFailed ? olderBefore : pairBefore);
+        std::set<std::string> names = ListDir(dir);
+        if (failedOp == "delete") names.erase(failedPath.substr(dir.size() + 1));
+        EXPECT_EQ(names, namesBefore) << "no temporary left";
         Reload();
         EXPECT_EQ(items->itLine1[0], u"giro 4");
+    }
+    EXPECT_EQ(opsFailed, (std::set<std::string>{"copy", "sync", "rename", "delete"}));
+}
+
+// With the sheet's files gone (deleted or moved by hand), a start and a
+// close keep the backups, the only copies left, byte for byte; so when only
+// one file of the pair is there.
+TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
+    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
+    const std::map<std::string, std::string> backups = {
+        {"data11.sch.backup", "1|2|0|1|-1|0|\r\n"},        {"datat11.sch.backup", "ultimo||||\r\n"},
+        {"data11.sch.oldbackup", "5|6|0|1|-1|0|\r\n"},     {"datat11.sch.oldbackup", "vecchio||||\r\n"},
+    };
+    for (const char* left : {"", "data11.sch", "datat11.sch"}) {
+        for (const int64_t seed : {seedOlder, seedPlain}) {
+            SCOPED_TRACE(testing::Message() << "left " << left << " seed " << seed);
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directory(dir);
+            for (const auto& [name, bytes] : backups) WriteBytes(Path(name), bytes);
+            if (*left) WriteBytes(Path(left), "");
+            Reload();
+            EXPECT_EQ(items->itemCount, 0);
+            platform::SeedRnd(seed);
+            EXPECT_TRUE(store::SaveSheet());
+            for (const auto& [name, bytes] : backups) EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
+            EXPECT_EQ(ListDir(dir).size(), backups.size() + 2) << "the pair saved, nothing else";
+            EXPECT_EQ(ReadBytes(data()), "");
+            EXPECT_EQ(ReadBytes(text()), "");
+        }
     }
 }
 
@@ -532,48 +591,270 @@ TEST_F(SheetTest, FileLargerThanTheSizeBoundIsUnreadable) {
     }
 }
 
-TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {
-    const std::string good = "1|1|0|1|-1|0|\r\n";
-    // Either file of the pair in a state where it exists but is no file to read.
-    for (const bool dataUnreadable : {true, false}) {
-        SCOPED_TRACE(dataUnreadable);
+// The bytes this process has read through read() and its kin, -1 where
+// the system does not say.
+int64_t BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        int64_t value = 0;
+        io >> value;
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// A sheet file far larger than any sheet is refused from its size, before
+// any of it is read: at once (a read of 70 MB would keep the window black
+// for seconds).
+TEST_F(SheetTest, FileOfSeventyMegabytesIsRefusedWithoutBeingRead) {
+    constexpr int64_t kSize = 70 * 1000 * 1000;
+    static_assert(kSize > store::kMaxSheetFileBytes);
+    for (const bool bigData : {true, false}) {
+        SCOPED_TRACE(bigData);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
         frames.clear();
-        if (dataUnreadable) {
-            std::filesystem::create_directory(data());
-            WriteBytes(text(), "a||||\r\n");
-        } else {
-            WriteBytes(data(), good);
-            std::filesystem::create_directory(text());
-        }
-        const auto before = ListDir(dir);
+        const std::string big = bigData ? data() : text();
+        WriteBytes(bigData ? text() : data(), "");
+        WriteBytes(big, "");
+        std::filesystem::resize_file(big, kSize);  // sparse: no disk needed
+        const int64_t readBefore = BytesReadByThisProcess();
+        const auto start = std::chrono::steady_clock::now();
         Reload();
-        EXPECT_EQ(items->itemCount, 0);
-        EXPECT_EQ(sheet.textCount, 0);
-        EXPECT_EQ(sheet.noItems, 1);
-        EXPECT_EQ(items->itStart[0], 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        const int64_t read = BytesReadByThisProcess() - readBefore;
+        if (readBefore >= 0) {
+            EXPECT_LT(read, 1 << 20) << "the file was read";
+        }
+        // Loose: the read is gone, not merely quick.
+        EXPECT_LT(took, std::chrono::seconds(1));
         EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+        EXPECT_EQ(items->itemCount, 0);
+        EXPECT_FALSE(store::SaveSheet());
+        EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(big)), kSize);
+    }
+}
 
-        // Items added meanwhile are not saved over the files that could not be read.
-        PutAll({{2, 3, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+TEST_F(SheetTest, UnreadableSheetIsShownEmptyAndNeverSavedOver) {
+    namespace fs = std::filesystem;
+    const std::string good = "1|1|0|1|-1|0|\r\n";
+    // What is in a file's place: something there that is no file to read.
+    enum class Odd { Folder, LinkToNothing, LinkLoop };
+    // Every name of the folder with what it holds, links unfollowed.
+    const auto folder = [&] {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::directory_iterator(dir))
+            all[e.path().filename().string()] = e.is_symlink()     ? "link to " + fs::read_symlink(e.path()).string()
+                                                : e.is_directory() ? "folder"
+                                                                   : ReadBytes(e.path().string());
+        return all;
+    };
+    for (const Odd odd : {Odd::Folder, Odd::LinkToNothing, Odd::LinkLoop}) {
+        // In the data file's place, the text file's, or both.
+        for (const auto& [dataOdd, textOdd] : {std::pair{true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(odd) << " data " << dataOdd << " text "
+                                            << textOdd);
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            frames.clear();
+            for (const auto& [path, isOdd, bytes] :
+                 {std::tuple{data(), dataOdd, good}, std::tuple{text(), textOdd, std::string("a||||\r\n")}}) {
+                if (!isOdd) {
+                    WriteBytes(path, bytes);
+                } else if (odd == Odd::Folder) {
+                    fs::create_directory(path);
+                } else {
+                    fs::create_symlink(odd == Odd::LinkLoop ? fs::path(path).filename() : fs::path(path + ".gone"),
+                                       path);
+                }
+                WriteBytes(path + ".backup", "prima " + bytes);
+                WriteBytes(path + ".oldbackup", "ancora prima " + bytes);
+            }
+            const auto before = folder();
+            Reload();
+            EXPECT_EQ(items->itemCount, 0);
+            EXPECT_EQ(sheet.textCount, 0);
+            EXPECT_EQ(sheet.noItems, 1);
+            EXPECT_EQ(items->itStart[0], 0);
+            EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+
+            // Items added meanwhile are not saved over the files that could
+            // not be read, whatever the draw of the save.
+            PutAll({{2, 3, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+            for (int64_t seed = 1; seed <= 6; ++seed) {
+                platform::SeedRnd(seed);
+                frames.clear();
+                EXPECT_FALSE(store::SaveSheet());
+                EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+            }
+            EXPECT_EQ(folder(), before) << "links, backups and all as they were";
+
+            // Once the sheet loads, it saves again.
+            for (const std::string& path : {data(), text()}) fs::remove_all(path);
+            WriteBytes(data(), good);
+            WriteBytes(text(), "a||||\r\n");
+            Reload();
+            EXPECT_EQ(items->itemCount, 1);
+            EXPECT_TRUE(store::SaveSheet());
+        }
+    }
+}
+
+// ------------------------------------------------ sheet files that are links
+
+struct LinkCase {
+    const char* name;
+    bool dataLinked, textLinked;
+    int links;      // links in a chain to the file
+    bool relative;  // each link read from its own folder
+};
+
+// The sheet's files kept in another folder (another drive, a synced
+// folder), with links to them in the data folder.
+class LinkedSheet : public SheetTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    std::string other;
+    void SetUp() override {
+        SheetTest::SetUp();
+        char tmpl[] = "/tmp/varn-other-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        other = tmpl;
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(other);
+        std::filesystem::remove_all(other + "-away");
+        SheetTest::TearDown();
+    }
+    std::string dataAt() const { return GetParam().dataLinked ? other + "/agenda.sch" : data(); }
+    std::string textAt() const { return GetParam().textLinked ? other + "/agenda-testi.sch" : text(); }
+
+    // A chain of links from `at` to `target`, the first one at `at`.
+    static void Link(const std::string& at, const std::string& target, int links, bool relative) {
+        namespace fs = std::filesystem;
+        std::string next = target;
+        for (int i = links - 1; i >= 0; --i) {
+            const std::string from = i == 0 ? at : at + ".link" + std::to_string(i);
+            fs::create_symlink(relative ? fs::relative(next, fs::path(from).parent_path()) : fs::path(next), from);
+            next = from;
+        }
+    }
+    void MakeLinks() {
+        const LinkCase& c = GetParam();
+        if (c.dataLinked) Link(data(), dataAt(), c.links, c.relative);
+        if (c.textLinked) Link(text(), textAt(), c.links, c.relative);
+    }
+
+    // Every name of both folders with what it holds: where a link leads, or
+    // the bytes of a file.
+    std::map<std::string, std::string> Folders() const {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> all;
+        for (const std::string& folder : {dir, other}) {
+            if (!fs::exists(folder)) continue;
+            for (const auto& e : fs::directory_iterator(folder)) {
+                const std::string path = e.path().string();
+                all[path] = e.is_symlink() ? "link to " + fs::read_symlink(path).string() : ReadBytes(path);
+            }
+        }
+        return all;
+    }
+};
+
+TEST_P(LinkedSheet, IsReadAndWrittenThroughItsLinks) {
+    WriteBytes(dataAt(), "3000|3002|100|1|-1|0|tel\r\n3001|3003|140|1|0|0|\r\n");
+    WriteBytes(textAt(), "vecchio 0||||\r\nvecchio\x01 1||||\r\n");
+    MakeLinks();
+    std::map<std::string, std::string> links;
+    for (const auto& [path, what] : Folders())
+        if (what.rfind("link to ", 0) == 0) links[path] = what;
+    const auto linksNow = [&] {
+        std::map<std::string, std::string> now;
+        for (const auto& [path, what] : Folders())
+            if (links.count(path)) now[path] = what;
+        return now;
+    };
+
+    // The damaged text file is repaired where it is; the damaged one is set
+    // aside in the data folder.
+    Reload();
+    ASSERT_EQ(items->itemCount, 2);
+    EXPECT_EQ(items->itContact[0], u"tel");
+    EXPECT_EQ(items->itLine1[1], u"vecchio 1");
+    EXPECT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(textAt()), "vecchio 0||||\r\nvecchio 1||||\r\n");
+    EXPECT_EQ(NamesStartingWith("datat11.damaged.").size(), 1u);
+    EXPECT_EQ(linksNow(), links);
+    const std::string oldData = ReadBytes(dataAt()), oldText = ReadBytes(textAt());
+
+    // A save replaces the files the links lead to; the backups are files of
+    // the data folder under the sheet's own names.
+    std::vector<Item> newItems = GetAll();
+    newItems[1].l1 = u"nuovo 1";
+    newItems.push_back({3005, 3006, 200, 2, 1, 0, u"", u"nuovo 2", u"", u"", u"", u""});
+    PutAll(newItems);
+    frames.clear();
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(linksNow(), links) << "the links stay links";
+    EXPECT_EQ(ReadBytes(dataAt()), oldData + "3005|3006|200|2|1|0|\r\n");
+    EXPECT_EQ(ReadBytes(textAt()), "vecchio 0||||\r\nnuovo 1||||\r\nnuovo 2||||\r\n");
+    EXPECT_EQ(ReadBytes(data() + ".backup"), oldData);
+    EXPECT_EQ(ReadBytes(text() + ".backup"), oldText);
+    EXPECT_FALSE(std::filesystem::is_symlink(data() + ".backup"));
+    for (const auto& [path, what] : Folders()) EXPECT_EQ(path.find(".new"), std::string::npos) << path;
+    Reload();
+    EXPECT_EQ(GetAll(), newItems);
+
+    // A save cut between its renames leaves the text file's ".new" beside the
+    // file it replaces, and the next load finishes it there.
+    newItems[2].l1 = u"terzo";
+    PutAll(newItems);
+    // The path the save renames to may be spelt through the links' own
+    // relative paths; it is the same file.
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        return op == "rename" && std::filesystem::exists(path) && std::filesystem::equivalent(path, textAt());
+    });
+    EXPECT_FALSE(store::SaveSheet());
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_TRUE(Exists(textAt() + ".new"));
+    Reload();
+    EXPECT_EQ(GetAll(), newItems);
+    EXPECT_FALSE(Exists(textAt() + ".new"));
+    EXPECT_EQ(linksNow(), links);
+}
+
+// A link whose file is gone after the load (its drive unmounted while the
+// program runs) is not replaced by a file: the save is refused and nothing
+// is touched, until the file is back.
+TEST_P(LinkedSheet, LinkThatComesToLeadNowhereIsNotSavedOver) {
+    WriteBytes(dataAt(), "3000|3002|100|1|-1|0|\r\n");
+    WriteBytes(textAt(), "vecchio||||\r\n");
+    MakeLinks();
+    ASSERT_TRUE(store::SaveSheet());  // the backups made
+    Reload();
+    std::filesystem::rename(other, other + "-away");
+    const auto before = Folders();
+    PutAll({{3001, 3002, 100, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+    for (int64_t seed = 1; seed <= 6; ++seed) {
+        platform::SeedRnd(seed);
         frames.clear();
         EXPECT_FALSE(store::SaveSheet());
         EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
-        EXPECT_EQ(ListDir(dir), before);
-        if (!dataUnreadable) {
-            EXPECT_EQ(ReadBytes(data()), good);
-        }
-
-        // Once the sheet loads, it saves again.
-        std::filesystem::remove_all(dataUnreadable ? data() : text());
-        WriteBytes(data(), good);
-        WriteBytes(text(), "a||||\r\n");
-        Reload();
-        EXPECT_EQ(items->itemCount, 1);
-        EXPECT_TRUE(store::SaveSheet());
+        EXPECT_EQ(Folders(), before);
     }
+    std::filesystem::rename(other + "-away", other);
+    EXPECT_TRUE(store::SaveSheet());
+    Reload();
+    EXPECT_EQ(items->itLine1[0], u"nuovo");
 }
+
+INSTANTIATE_TEST_SUITE_P(SheetFiles, LinkedSheet,
+                         ::testing::Values(LinkCase{"BothToAnotherFolder", true, true, 1, false},
+                                           LinkCase{"BothRelative", true, true, 1, true},
+                                           LinkCase{"ChainsOfThreeLinks", true, true, 3, true},
+                                           LinkCase{"OnlyTheTextFile", false, true, 1, false},
+                                           LinkCase{"OnlyTheDataFileByTwoLinks", true, false, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SheetTest, UnreadSheetDoesNotStopOtherSheets) {
     std::filesystem::create_directory(Path("data12.sch"));
@@ -616,9 +897,10 @@ TEST_F(SheetTest, DataFolderIsMadeWhenNothingIsThere) {
 }
 
 // A save made to fail at each of its file operations in turn, with and
-// without the older-save refresh: whatever step fails, the ".sch" names hold
-// a complete pair, the old one or the new one, no temporary is left, and the
-// tables keep what they held.
+// without the older-save refresh: whatever step fails, the next load reads a
+// complete pair, the old one or the new one, no temporary is left but the
+// new text file of a save cut between its renames, and the tables keep what
+// they held.
 TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
     const std::vector<Item> oldItems = {
         {10, 12, 100, 1, -1, 0, u"", u"vecchio", u"", u"", u"", u""},
@@ -628,12 +910,7 @@ TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
     newItems[0].end = 20;
     newItems.push_back({21, 22, 200, 2, 1, 0, u"x|y", u"nota", u"", u"", u"riga 4", u""});
 
-    // Seeds whose first draw refreshes the older save, and whose does not.
-    int64_t seedOlder = -1, seedPlain = -1;
-    for (int64_t s = 1; seedOlder < 0 || seedPlain < 0; ++s) {
-        platform::SeedRnd(s);
-        (platform::Rand(1, 6) == 1 ? seedOlder : seedPlain) = s;
-    }
+    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
 
     std::set<std::string> opsFailed;
     // Saves made before: none (the first save of a sheet), one (a pair and no
@@ -669,33 +946,44 @@ TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
                 opsFailed.insert(failedOp);
                 EXPECT_EQ(GetAll(), newItems) << "the tables keep the change";
 
+                const std::vector<std::u16string> shown = Shown();
+                // The text file's rename failing after the data file's is a
+                // save cut between its renames: the new data file stays in
+                // place and the new text file waits under ".new" for the
+                // next load (or save) to put it in place.
+                const bool cut = shown == std::vector<std::u16string>{store::kErrTextNotReplaced};
                 for (const std::string& name : ListDir(dir))
                     EXPECT_TRUE(name.rfind("data11.sch", 0) == 0 || name.rfind("datat11.sch", 0) == 0) << name;
                 for (const std::string& name : ListDir(dir))
-                    EXPECT_TRUE(name.find(".new") == std::string::npos && name.find(".copy-") == std::string::npos)
+                    EXPECT_TRUE((name.find(".new") == std::string::npos || (cut && name == "datat11.sch.new")) &&
+                                name.find(".copy-") == std::string::npos)
                         << name;
 
-                const std::vector<std::u16string> shown = Shown();
                 if (saved) {
                     EXPECT_TRUE(shown.empty());
-                    EXPECT_TRUE(failedOp == "copy" || failedOp == "sync" || failedOp == "delete") << failedOp;
+                    // A backup that cannot be made does not stop the save.
+                    EXPECT_TRUE(failedOp == "copy" || failedOp == "sync" || failedOp == "delete" ||
+                                failedOp == "rename")
+                        << failedOp;
                 } else if (failedOp == "rename") {
-                    EXPECT_TRUE(shown == std::vector<std::u16string>{store::kErrDataNotReplaced} ||
-                                shown == std::vector<std::u16string>{store::kErrTextNotReplaced});
+                    EXPECT_TRUE(shown == std::vector<std::u16string>{store::kErrDataNotReplaced} || cut);
                 } else {
                     EXPECT_EQ(shown, std::vector<std::u16string>{store::kErrNotWritten}) << failedOp;
                 }
                 if (!saved) {
-                    EXPECT_EQ(Exists(data()), savesBefore > 0);
+                    EXPECT_EQ(Exists(data()), savesBefore > 0 || cut);
                     EXPECT_EQ(Exists(text()), savesBefore > 0);
-                    EXPECT_EQ(ReadBytes(data()), oldData);
+                    if (!cut) {
+                        EXPECT_EQ(ReadBytes(data()), oldData);
+                    }
                     EXPECT_EQ(ReadBytes(text()), oldText);
                 }
 
                 frames.clear();
                 Reload();  // a mixed or half pair would end the program here
-                EXPECT_EQ(GetAll(), saved ? newItems : before);
+                EXPECT_EQ(GetAll(), saved || cut ? newItems : before);
                 EXPECT_TRUE(Shown().empty());
+                EXPECT_FALSE(Exists(text() + ".new")) << "a cut save is finished by the load";
             }
         }
     }

@@ -1,8 +1,12 @@
-// A save stopped between its two renames, by a crash or by two failures:
-// the next load finishes it from the new text file it left under ".new",
-// and only that; any other ".new" file is never taken, and a pair that
-// still does not match ends the program with nothing touched.
+// A save stopped at any point, by a crash or by failures: the next load
+// reads the old pair or the new one, whether the save changed the number of
+// items or only the texts. A save stopped between its two renames is
+// finished from the new text file it left under ".new", by the next load or
+// the next save, and only that; any other ".new" file is never taken, and a
+// pair that still does not match ends the program with nothing touched.
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "fifo_guard.h"
 #include "sheet_snapshot.h"
@@ -24,10 +28,10 @@ using varn_test::TakeSnapshot;
 // at a crash (what the operations before it did is on disk).
 struct Stopped {};
 
-void PutItems(int count, const std::u16string& word) {
+void PutItems(int count, const std::u16string& word, int shift = 0) {
     for (int i = 0; i < count; ++i) {
-        store::items->itStart[i] = 3000 + i;
-        store::items->itEnd[i] = 3002 + i;
+        store::items->itStart[i] = 3000 + i + shift;
+        store::items->itEnd[i] = 3002 + i + shift;
         store::items->itY[i] = 100 + 40 * i;
         store::items->itKind[i] = 1;
         store::items->itLink[i] = i - 1;
@@ -38,8 +42,23 @@ void PutItems(int count, const std::u16string& word) {
     store::items->itemCount = count;
 }
 
-class CutSave : public storetest::MemoryFolderStoreTest {
+// What the save that is cut changes in the old sheet of 2 items.
+struct Change {
+    const char* name;
+    int newItems;
+    bool newNumbers;  // the numbers of the items change too, else only their texts
+};
+const Change kChanges[] = {
+    {"OneItemMore", 3, true},
+    {"SameCountOtherNumbers", 2, true},
+    {"OnlyTheTexts", 2, false},  // the data file stays byte for byte the same
+};
+std::string ChangeName(const Change& c) { return c.name; }
+
+class CutSaveBase : public storetest::MemoryFolderStoreTest {
 protected:
+    Change change = kChanges[0];
+
     std::string data() const { return Path("data11.sch"); }
     std::string text() const { return Path("datat11.sch"); }
 
@@ -65,23 +84,25 @@ protected:
         frames.clear();
     }
 
+    void PutNewItems() { PutItems(change.newItems, u"nuovo ", change.newNumbers ? 50 : 0); }
+
     // The old sheet (2 items, after the given number of saves) and the new
-    // one (3 items, other texts), as loads find them: one more item, so that
-    // a mixed pair is a mismatched one.
+    // one (the change made), as loads find them. When the count stays, a
+    // mixed pair matches and only the texts tell it.
     void Prepare(int savesBefore) {
         platform::SetFileFaultHook(nullptr);
         FreshFolder();
         PutItems(2, u"vecchio ");
         for (int i = 0; i < savesBefore; ++i) ASSERT_TRUE(store::SaveSheet());
         oldSheet = NextStart();
-        PutItems(3, u"nuovo ");
+        PutNewItems();
     }
     SheetSnapshot NewSheet() {
         const std::string keep = dir;
         dir = keep + "-new";
         store::sheet.dataDir = dir;
         FreshFolder();
-        PutItems(3, u"nuovo ");
+        PutNewItems();
         EXPECT_TRUE(store::SaveSheet());
         SheetSnapshot s = NextStart();
         fs::remove_all(dir);
@@ -103,7 +124,15 @@ std::vector<int64_t> BothKindsOfSeed() {
     return {older, plain};
 }
 
-TEST_F(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
+class CutSave : public CutSaveBase, public ::testing::WithParamInterface<Change> {
+protected:
+    void SetUp() override {
+        CutSaveBase::SetUp();
+        change = GetParam();
+    }
+};
+
+TEST_P(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
     const SheetSnapshot newSheet = NewSheet();
     int stopsAfterDataRename = 0;
     for (const int savesBefore : {0, 1, 2}) {
@@ -146,48 +175,131 @@ TEST_F(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
     EXPECT_EQ(stopsAfterDataRename, 6) << "one stop between the renames for each kind of save";
 }
 
-TEST_F(CutSave, TwoFailuresInOneSaveLeaveTheOldOrTheNewPair) {
+// A failed save whose error the run goes on from: the exit (or the next
+// edit) saves the same tables again, and that save puts the new pair in
+// place, finishing first a save cut between its renames.
+TEST_P(CutSave, AfterAFailedSaveTheNextSaveOfTheRunPutsTheNewPairInPlace) {
     const SheetSnapshot newSheet = NewSheet();
-    int finishedAtLoad = 0;
+    int cut = 0;
     for (const int savesBefore : {0, 2}) {
         for (const int64_t seed : BothKindsOfSeed()) {
-            for (int first = 1;; ++first) {
-                bool firstReached = false;
-                for (int second = first + 1;; ++second) {
-                    SCOPED_TRACE(testing::Message() << "saves before " << savesBefore << " seed " << seed
-                                                    << " failing " << first << " and " << second);
-                    Prepare(savesBefore);
-                    platform::SeedRnd(seed);
-                    int calls = 0;
-                    bool secondReached = false;
-                    platform::SetFileFaultHook([&](const std::string&, const std::string&) {
-                        ++calls;
-                        firstReached |= calls == first;
-                        secondReached |= calls == second;
-                        return calls == first || calls == second;
-                    });
-                    const bool saved = store::SaveSheet();
-                    platform::SetFileFaultHook(nullptr);
-                    if (!firstReached) break;
-                    const bool newTextLeft = Exists(text() + ".new");
-                    const SheetSnapshot next = NextStart();
-                    if (saved) {
-                        EXPECT_EQ(next, newSheet);
-                    } else {
-                        EXPECT_TRUE(next == oldSheet || next == newSheet);
-                        finishedAtLoad += newTextLeft && next == newSheet;
-                    }
-                    if (!secondReached) break;
-                }
-                if (!firstReached) break;
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(testing::Message() << "saves before " << savesBefore << " seed " << seed << " failing "
+                                                << k);
+                Prepare(savesBefore);
+                platform::SeedRnd(seed);
+                int calls = 0;
+                platform::SetFileFaultHook([&](const std::string&, const std::string&) { return ++calls == k; });
+                frames.clear();
+                const bool saved = store::SaveSheet();
+                platform::SetFileFaultHook(nullptr);
+                if (calls < k) break;
+                if (saved) continue;
+                cut += Shown() == std::vector<std::u16string>{store::kErrTextNotReplaced};
+                frames.clear();
+                EXPECT_TRUE(store::SaveSheet());
+                EXPECT_TRUE(Shown().empty());
+                EXPECT_EQ(NextStart(), newSheet);
+                for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
             }
         }
     }
-    // The text file's rename and then the old data file's return failed.
+    EXPECT_EQ(cut, 4) << "the text file's rename, once for each kind of save";
+}
+
+// A save cut between its renames that cannot be finished stops the next
+// save before it writes anything: nothing else is touched, and the pair on
+// disk still reads as the cut save's new one.
+TEST_P(CutSave, ACutSaveThatCannotBeFinishedStopsTheNextSave) {
+    const SheetSnapshot newSheet = NewSheet();
+    Prepare(2);
+    const std::string newText = text() + ".new";
+    const auto failTextRename = [&](const std::string& op, const std::string& path) {
+        return op == "rename" && path == text();
+    };
+    platform::SetFileFaultHook(failTextRename);
+    EXPECT_FALSE(store::SaveSheet());
+    ASSERT_TRUE(Exists(newText));
+    std::map<std::string, std::string> before;
+    for (const std::string& name : ListDir(dir)) before[name] = ReadBytes(Path(name));
+
+    frames.clear();
+    backend.delays.clear();
+    PutItems(1, u"altro ");
+    EXPECT_FALSE(store::SaveSheet());
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrTextNotReplaced});
+    EXPECT_EQ(backend.delays, std::vector<int>{2000}) << "no save went on";
+    std::map<std::string, std::string> after;
+    for (const std::string& name : ListDir(dir)) after[name] = ReadBytes(Path(name));
+    EXPECT_EQ(after, before) << "nothing touched";
+
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(NextStart(), newSheet);
+    EXPECT_FALSE(Exists(newText));
+}
+
+// Two failures in one save, each pair of its file operations: the save is
+// reported saved only with the new pair in place, the next start reads the
+// old or the new pair, and the sheet saves and loads on from there.
+class CutSaveTwoFailures : public CutSaveBase, public ::testing::WithParamInterface<std::tuple<Change, int>> {
+protected:
+    void SetUp() override {
+        CutSaveBase::SetUp();
+        change = std::get<0>(GetParam());
+    }
+};
+
+TEST_P(CutSaveTwoFailures, LeaveTheOldOrTheNewPair) {
+    const int savesBefore = std::get<1>(GetParam());
+    const SheetSnapshot newSheet = NewSheet();
+    int finishedAtLoad = 0;
+    for (const int64_t seed : BothKindsOfSeed()) {
+        for (int first = 1;; ++first) {
+            bool firstReached = false;
+            for (int second = first + 1;; ++second) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " failing " << first << " and " << second);
+                Prepare(savesBefore);
+                platform::SeedRnd(seed);
+                int calls = 0;
+                bool secondReached = false;
+                platform::SetFileFaultHook([&](const std::string&, const std::string&) {
+                    ++calls;
+                    firstReached |= calls == first;
+                    secondReached |= calls == second;
+                    return calls == first || calls == second;
+                });
+                const bool saved = store::SaveSheet();
+                platform::SetFileFaultHook(nullptr);
+                if (!firstReached) break;
+                const bool newTextLeft = Exists(text() + ".new");
+                const SheetSnapshot next = NextStart();
+                if (saved) {
+                    EXPECT_EQ(next, newSheet);
+                } else {
+                    EXPECT_TRUE(next == oldSheet || next == newSheet);
+                    finishedAtLoad += newTextLeft && next == newSheet;
+                }
+                ASSERT_TRUE(store::SaveSheet());
+                EXPECT_EQ(NextStart(), next);
+                if (!secondReached) break;
+            }
+            if (!firstReached) break;
+        }
+    }
+    // The text file's rename failed after the data file's.
     EXPECT_GT(finishedAtLoad, 0);
 }
 
-// What a load does with a mismatched pair and the ".new" files beside it.
+INSTANTIATE_TEST_SUITE_P(SheetFiles, CutSave, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return ChangeName(info.param); });
+INSTANTIATE_TEST_SUITE_P(SheetFiles, CutSaveTwoFailures,
+                         ::testing::Combine(::testing::ValuesIn(kChanges), ::testing::Values(0, 2)),
+                         [](const auto& info) {
+                             return ChangeName(std::get<0>(info.param)) + "SavesBefore" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// What a load does with the ".new" files beside a pair.
 struct LeftOver {
     const char* name;
     int dataLines, textLines;  // the pair under the ".sch" names (-1 none)
@@ -196,6 +308,7 @@ struct LeftOver {
     bool damagedNewText;       // a byte 1 in the text ".new"
     bool renameFails;
     int loads;                 // the items loaded, -1 for ERROR 077 with nothing touched
+    bool takesNewText;         // the texts loaded are those of the ".new" file
 };
 
 class LeftOverNewFiles : public storetest::StoreTest, public ::testing::WithParamInterface<LeftOver> {
@@ -232,7 +345,6 @@ TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
     std::map<std::string, std::string> before;
     for (const std::string& name : ListDir(dir))
         if (fs::is_regular_file(Path(name))) before[name] = ReadBytes(Path(name));
-    const std::string newText = before.count("datat11.sch.new") ? before["datat11.sch.new"] : "";
     if (c.renameFails)
         platform::SetFileFaultHook([](const std::string& op, const std::string&) { return op == "rename"; });
 
@@ -247,13 +359,13 @@ TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
     if (fifo) {
         EXPECT_FALSE(fifo->Stop()) << "the load waited on a FIFO";
     }
+    std::map<std::string, std::string> after;
+    for (const std::string& name : ListDir(dir))
+        if (fs::is_regular_file(Path(name))) after[name] = ReadBytes(Path(name));
 
     if (c.loads < 0) {
         EXPECT_TRUE(ended);
         EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrCountMismatch});
-        std::map<std::string, std::string> after;
-        for (const std::string& name : ListDir(dir))
-            if (fs::is_regular_file(Path(name))) after[name] = ReadBytes(Path(name));
         EXPECT_EQ(after, before) << "nothing touched";
         EXPECT_TRUE(backend.messageBoxes.empty());
         return;
@@ -261,33 +373,42 @@ TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
     ASSERT_FALSE(ended);
     EXPECT_EQ(store::items->itemCount, c.loads);
     EXPECT_EQ(store::sheet.textCount, c.loads);
-    const bool finished = c.newTextLines == c.loads && c.textLines != c.loads;
-    const std::string word = finished ? "nuovo " : "vecchio ";
+    const std::string word = c.takesNewText ? "nuovo " : "vecchio ";
     for (int i = 0; i < c.loads; ++i) EXPECT_EQ(store::items->itLine1[i], platform::FromAscii(word + std::to_string(i)));
-    if (finished) {
+    EXPECT_EQ(backend.messageBoxes.size(), c.takesNewText && c.damagedNewText ? 1u : 0u);
+    if (c.takesNewText && !c.renameFails) {
         EXPECT_FALSE(Exists(text() + ".new")) << "renamed into place";
-        EXPECT_EQ(ReadBytes(text()), TextLines(c.loads, "nuovo "));
-        EXPECT_EQ(backend.messageBoxes.size(), c.damagedNewText ? 1u : 0u);
+        EXPECT_EQ(ReadBytes(text()), TextLines(c.loads, "nuovo ")) << "and repaired when damaged";
+        EXPECT_TRUE(Shown().empty());
     } else {
-        EXPECT_EQ(ReadBytes(text() + ".new"), newText) << "a stale .new file is left alone";
-        EXPECT_EQ(ReadBytes(text()), TextLines(c.loads, "vecchio "));
+        // A stale ".new" file is left alone; one that could not be put in
+        // place waits for the next save, and the text file on disk is not
+        // repaired beside it.
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(Shown(), c.takesNewText && c.damagedNewText ? std::vector<std::u16string>{store::kErrNotRepaired}
+                                                              : std::vector<std::u16string>{});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SheetFiles, LeftOverNewFiles,
     ::testing::Values(
-        LeftOver{"StoppedBetweenTheRenames", 3, 2, -1, 3, false, false, 3},
-        LeftOver{"FirstSaveStoppedBetweenTheRenames", 3, -1, -1, 3, false, false, 3},
-        LeftOver{"BetweenTheRenamesWithADamagedNewText", 3, 2, -1, 3, true, false, 3},
-        LeftOver{"NewTextOfAnotherCount", 3, 2, -1, 4, false, false, -1},
-        LeftOver{"DataHalfNotYetRenamed", 3, 2, 3, 3, false, false, -1},
-        LeftOver{"OnlyTheDataHalfIsNew", 3, 2, 3, -1, false, false, -1},
-        LeftOver{"NewTextIsAFolder", 3, 2, -1, -2, false, false, -1},
-        LeftOver{"NewTextIsAFifo", 3, 2, -1, -3, false, false, -1},
-        LeftOver{"NewTextCannotBeRenamed", 3, 2, -1, 3, false, true, -1},
-        LeftOver{"StaleNewTextBesideAMatchingPair", 2, 2, -1, 3, false, false, 2},
-        LeftOver{"StaleNewPairBesideAMatchingPair", 2, 2, 3, 3, false, false, 2}),
+        LeftOver{"StoppedBetweenTheRenames", 3, 2, -1, 3, false, false, 3, true},
+        LeftOver{"FirstSaveStoppedBetweenTheRenames", 3, -1, -1, 3, false, false, 3, true},
+        LeftOver{"BetweenTheRenamesWithADamagedNewText", 3, 2, -1, 3, true, false, 3, true},
+        // The counts match before the ".new" file is put in place as after.
+        LeftOver{"TextsAloneChangedStoppedBetweenTheRenames", 3, 3, -1, 3, false, false, 3, true},
+        LeftOver{"NewTextOfAnotherCount", 3, 2, -1, 4, false, false, -1, false},
+        LeftOver{"DataHalfNotYetRenamed", 3, 2, 3, 3, false, false, -1, false},
+        LeftOver{"TextsAloneChangedDataHalfNotYetRenamed", 3, 3, 3, 3, false, false, 3, false},
+        LeftOver{"OnlyTheDataHalfIsNew", 3, 2, 3, -1, false, false, -1, false},
+        LeftOver{"NewTextIsAFolder", 3, 2, -1, -2, false, false, -1, false},
+        LeftOver{"NewTextIsAFifo", 3, 2, -1, -3, false, false, -1, false},
+        // Loaded from the ".new" file all the same: the pair in memory is the new one.
+        LeftOver{"NewTextCannotBeRenamed", 3, 2, -1, 3, false, true, 3, true},
+        LeftOver{"DamagedNewTextCannotBeRenamed", 3, 3, -1, 3, true, true, 3, true},
+        LeftOver{"StaleNewTextBesideAMatchingPair", 2, 2, -1, 3, false, false, 2, false},
+        LeftOver{"StaleNewPairBesideAMatchingPair", 2, 2, 3, 3, false, false, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The sheet files at the limits, as the whole program meets them over its
-// starts and closes: files that are not regular files, sheets of more than
-// 999 lines, mismatched pairs beyond 999 lines, damaged text files in one run
-// after another.
+// starts and closes: files that are not regular files (links to nothing and
+// link loops among them) beside the backups, sheets of more than 999 lines,
+// mismatched pairs beyond 999 lines, damaged text files in one run after
+// another.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -78,32 +80,68 @@ private:
 
 // ------------------------------------------------ not a regular file
 
-struct OddFileCase {
-    const char* name;
-    bool fifo;          // a FIFO, else a link to /dev/zero
-    bool inDataPlace;   // in the data file's place, else the text file's
+// What stands in a sheet file's place.
+enum class Odd {
+    Fifo,
+    DevZero,        // a link to a device that never ends
+    LinkToNothing,  // its drive not mounted
+    LinkLoop,
 };
 
-class OddSheetFile : public SheetStart, public ::testing::WithParamInterface<OddFileCase> {};
+struct OddFileCase {
+    const char* name;
+    Odd odd;
+    bool inDataPlace, inTextPlace;
+};
+
+class OddSheetFile : public SheetStart, public ::testing::WithParamInterface<OddFileCase> {
+protected:
+    // Every name of the data folder with what it holds: where a link leads,
+    // a FIFO, or the bytes of a file.
+    std::map<std::string, std::string> Folder() const {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::directory_iterator(DataDir())) {
+            const std::string path = e.path().string();
+            all[e.path().filename().string()] = e.is_symlink() ? "link to " + fs::read_symlink(path).string()
+                                                : e.is_fifo()  ? "FIFO"
+                                                               : ReadAll(path);
+        }
+        return all;
+    }
+};
 
 TEST_P(OddSheetFile, IsAnUnreadableFileFoundWithoutWaiting) {
     const OddFileCase& c = GetParam();
-    const std::string odd = c.inDataPlace ? Data() : Text();
-    const std::string other = c.inDataPlace ? Text() : Data();
-    const std::string otherBytes = c.inDataPlace ? "Riunione||||\r\n" : "3000|3002|200|1|-1|0|\r\n";
-    WriteAll(other, otherBytes);
-    std::unique_ptr<varn_test::FifoGuard> guard;
-    if (c.fifo) {
-        guard = std::make_unique<varn_test::FifoGuard>(odd);
-        ASSERT_TRUE(guard->Made());
-    } else {
-        fs::create_symlink("/dev/zero", odd);
+    std::vector<std::unique_ptr<varn_test::FifoGuard>> guards;
+    const auto place = [&](const std::string& path, const std::string& bytes) {
+        const bool odd = path == Data() ? c.inDataPlace : c.inTextPlace;
+        if (!odd) {
+            WriteAll(path, bytes);
+            return;
+        }
+        switch (c.odd) {
+            case Odd::Fifo:
+                guards.push_back(std::make_unique<varn_test::FifoGuard>(path));
+                ASSERT_TRUE(guards.back()->Made());
+                break;
+            case Odd::DevZero: fs::create_symlink("/dev/zero", path); break;
+            case Odd::LinkToNothing:
+                fs::create_symlink("/media/varn-unmounted/Varn-data/" + fs::path(path).filename().string(), path);
+                break;
+            case Odd::LinkLoop: fs::create_symlink(fs::path(path).filename(), path); break;
+        }
+    };
+    place(Data(), "3000|3002|200|1|-1|0|\r\n");
+    place(Text(), "Riunione||||\r\n");
+    // The backups of earlier saves, perhaps the only copies left.
+    for (const char* suffix : {".backup", ".oldbackup"}) {
+        WriteAll(Data() + suffix, std::string("3001|3004|220|2|-1|0|") + suffix + "\r\n");
+        WriteAll(Text() + suffix, std::string("Riunione") + suffix + "||||\r\n");
     }
+    const auto before = Folder();
 
     const int status = StartAndClose();
-    if (guard) {
-        EXPECT_FALSE(guard->Stop()) << "start-up waited on the FIFO";
-    }
+    for (auto& guard : guards) EXPECT_FALSE(guard->Stop()) << "start-up waited on the FIFO";
 
     EXPECT_EQ(LastRun().windowsOpened.size(), 1u) << "the window opened";
     EXPECT_EQ(store::items->itemCount, 0) << "the sheet is shown empty";
@@ -111,22 +149,22 @@ TEST_P(OddSheetFile, IsAnUnreadableFileFoundWithoutWaiting) {
     // ERRORE 005 at the load, and again when the close refuses to save over it.
     EXPECT_EQ(ErrorTextsShown(), 2);
     EXPECT_EQ(status, 1) << "the last save did not happen";
-    if (c.fifo) {
-        EXPECT_TRUE(fs::is_fifo(odd)) << "the FIFO is still there";
-    } else {
-        EXPECT_TRUE(fs::is_symlink(odd));
-        EXPECT_EQ(fs::read_symlink(odd), "/dev/zero");
-    }
-    EXPECT_EQ(ReadAll(other), otherBytes);
-    EXPECT_EQ(NamesStartingWith("d").size(), 2u) << "no backup, no new file";
+    EXPECT_EQ(Folder(), before) << "links, backups and all as they were";
 }
 
-INSTANTIATE_TEST_SUITE_P(SheetFiles, OddSheetFile,
-                         ::testing::Values(OddFileCase{"FifoAsDataFile", true, true},
-                                           OddFileCase{"FifoAsTextFile", true, false},
-                                           OddFileCase{"DevZeroAsDataFile", false, true},
-                                           OddFileCase{"DevZeroAsTextFile", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    SheetFiles, OddSheetFile,
+    ::testing::Values(OddFileCase{"FifoAsDataFile", Odd::Fifo, true, false},
+                      OddFileCase{"FifoAsTextFile", Odd::Fifo, false, true},
+                      OddFileCase{"DevZeroAsDataFile", Odd::DevZero, true, false},
+                      OddFileCase{"DevZeroAsTextFile", Odd::DevZero, false, true},
+                      OddFileCase{"LinkToNothingAsDataFile", Odd::LinkToNothing, true, false},
+                      OddFileCase{"LinkToNothingAsTextFile", Odd::LinkToNothing, false, true},
+                      OddFileCase{"LinksToNothingAsBothFiles", Odd::LinkToNothing, true, true},
+                      OddFileCase{"LinkLoopAsDataFile", Odd::LinkLoop, true, false},
+                      OddFileCase{"LinkLoopAsTextFile", Odd::LinkLoop, false, true},
+                      OddFileCase{"LinkLoopsAsBothFiles", Odd::LinkLoop, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------ more than 999 lines
 
