@@ -58,4 +58,34 @@ TEST(TestServer, MisbehavesOnRequest) {
     EXPECT_FALSE(platform::HttpGet("127.0.0.1", varn_test::RefusedPort(), "/x"));
 }
 
+TEST(TestServer, StallsResetsAndDripsAfterTheBytesAskedFor) {
+    TestHttpServer srv;
+    ASSERT_TRUE(srv.Ok());
+    struct Case {
+        const char* mode;
+        std::string body;
+        bool failed;
+    } cases[] = {
+        {"stall 7", "0123456", true},
+        {"reset 7", "0123456", true},
+        {"drip 10", "0123456789\nabcdefghij\n", false},  // the whole answer, slowly
+        {"stall 0", "", true},
+    };
+    platform::HttpLimits quick;
+    quick.ioMs = 300;
+    for (const Case& c : cases) {
+        srv.Put("/f", "0123456789\nabcdefghij\n");
+        srv.SetMode("/f", c.mode);
+        auto s = platform::HttpGet("127.0.0.1", srv.Port(), "/f", quick);
+        ASSERT_TRUE(s) << c.mode;
+        EXPECT_EQ(Body(*s), c.body) << c.mode;
+        EXPECT_EQ(s->Failed(), c.failed) << c.mode;
+    }
+    // A missing path drips its error page too.
+    srv.SetMode("/gone", "drip 1");
+    auto s = platform::HttpGet("127.0.0.1", srv.Port(), "/gone", quick);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ReadLine(), u"<html><body><h1>404 Not Found</h1></body></html>");
+}
+
 }  // namespace
