@@ -112,6 +112,24 @@ private:
     int port_ = 0;
 };
 
+// The deaf-resolver namespace (tests/server/deaf_resolver.sh): the name
+// server at 127.0.0.1 takes every query and never answers. The cases that
+// need it run only there.
+constexpr const char* kDeafName = "updates.varn-test.example";
+inline bool DeafResolverHere() { return getenv("VARN_DEAF_DNS_LOG") != nullptr; }
+// Polls until the deaf name server has logged a query: the wait was the
+// resolver's, not a name that failed at once.
+inline bool DeafResolverWasAsked() {
+    const char* log = getenv("VARN_DEAF_DNS_LOG");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (log && std::chrono::steady_clock::now() < until) {
+        std::ifstream f(log, std::ios::binary);
+        if (f.peek() != std::ifstream::traits_type::eof()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // A port on 127.0.0.1 where nothing listens: connections to it are refused.
 inline int RefusedPort() {
     return 1;  // below 1024 and never served on a test machine
