@@ -1,7 +1,10 @@
 // The phone import against the tests' HTTP server: which records a run asks
 // for and where it stops, the items it makes (dates, height, person, the
 // five lines from the text), the markers that keep a record from coming
-// twice, one save per record, a full sheet, and a host that misbehaves.
+// twice and are made only once the save holds the record, one save per
+// record, a sheet that is full or cannot be saved, a save that fails, a host
+// that misbehaves, a text line that does not come whole, and how long a run
+// may wait for the network.
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -412,6 +415,18 @@ TEST_F(FullSheet, RecordsAlreadyImportedAreSkippedWithoutAWord) {
 
 // ------------------------------------------------------------ a host that misbehaves
 
+using Clock = std::chrono::steady_clock;
+
+int64_t MsSince(Clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+// The margin over a wait: time for a busy machine to wake the program late,
+// well short of ten times any wait set here, so that a wait that is not
+// bounded as set cannot pass.
+constexpr int64_t kMarginMs = 2000;
+
+
 struct HostCase {
     const char* name;
     const char* mode;      // of record 0; "refused": nobody listens
@@ -429,15 +444,15 @@ TEST_P(Misbehaving, StopsTheRunAtThatRecordWithNothingMade) {
     if (std::string(c.mode) != "refused") srv.SetMode(RecordPath(0), c.mode);
     PutRecords(1, 9);
     Start();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     ImportTurn();
-    const auto took = std::chrono::steady_clock::now() - t0;
+    const int64_t took = MsSince(t0);
     EXPECT_EQ(Items(), 0);
     EXPECT_TRUE(Markers().empty());
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(Asked(), std::string(c.mode) == "refused" ? std::vector<int>{} : Range(0, 0));
     // At most the one time-out of the record that did not answer.
-    EXPECT_LT(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, planner::importLimits.ioMs + kMarginMs);
     EXPECT_EQ(app.dirty, 0) << "the view was redrawn in the same turn";
 }
 
@@ -454,14 +469,14 @@ TEST_F(ImportTest, ASilentRecordAfterAnImportedOneEndsTheRunWithOneTimeOut) {
     PutRecords(0, 9);
     srv.SetMode(RecordPath(1), "silent");
     Start();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     ImportTurn();
-    const auto took = std::chrono::steady_clock::now() - t0;
+    const int64_t took = MsSince(t0);
     EXPECT_EQ(Asked(), Range(0, 1));
     EXPECT_EQ(Items(), 1);
     EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
-    EXPECT_GE(took, std::chrono::milliseconds(400));
-    EXPECT_LT(took, std::chrono::milliseconds(1200));
+    EXPECT_GE(took, planner::importLimits.ioMs);
+    EXPECT_LT(took, planner::importLimits.ioMs + kMarginMs);
     // The next run asks again and stops there again.
     srv.ClearRequests();
     ImportTurn();
@@ -540,16 +555,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ a network that takes its time
-
-using Clock = std::chrono::steady_clock;
-
-int64_t MsSince(Clock::time_point t0) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
-
-// The margin over a deadline: time for a busy machine to wake the program
-// late, well short of a second deadline.
-constexpr int64_t kMarginMs = 2000;
 
 TEST_F(ImportTest, AHostThatSendsAByteASecondCostsOneRequestsDeadline) {
     PutRecords(0, 9);

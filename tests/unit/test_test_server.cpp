@@ -47,13 +47,16 @@ TEST(TestServer, MisbehavesOnRequest) {
 
     srv.SetMode("/silent", "silent");
     platform::HttpLimits quick;
-    quick.ioMs = 200;
+    quick.ioMs = 500;
     const auto t0 = std::chrono::steady_clock::now();
     s = platform::HttpGet("127.0.0.1", srv.Port(), "/silent", quick);
-    if (s) {
-        EXPECT_EQ(Body(*s), "");
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Body(*s), "");
+    EXPECT_TRUE(s->Failed());
+    // The read wait and a margin for a busy machine, short of ten of them.
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(quick.ioMs));
+    EXPECT_LT(took, std::chrono::milliseconds(quick.ioMs + 2000));
 
     EXPECT_FALSE(platform::HttpGet("127.0.0.1", varn_test::RefusedPort(), "/x"));
 }

@@ -1,7 +1,8 @@
 // The update check of the settings panel's last row against the tests' own
 // HTTP server: the first line of the release file against build 341, the
 // browser opened or not, the row's three looks at exact pixels, the sounds,
-// and hosts that refuse or accept and then stay silent.
+// and hosts that refuse, stay silent, break off, send a byte a second, or
+// whose name the resolver never answers.
 #include <chrono>
 #include <memory>
 #include <string>
