@@ -1,5 +1,8 @@
 #include "planner/phone_import.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "planner/editor_state.h"
 #include "planner/hosts.h"
 #include "planner/layout.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr int kRecords = 10;        // record numbers 0 to 9 of a code
 constexpr size_t kDateLength = 11;  // "dd-mmm-yyyy"
 constexpr int kPhonePerson = 50;    // person codes from the phone are kept above the editor's
+constexpr int64_t kRunNetworkMs = 10000;  // the most one run waits for the network, its saves aside
 
 // Low 8 bits of each character, as the request line carries them.
 std::string Bytes(const std::u16string& s) {
@@ -67,6 +71,7 @@ void ErrorTextLook() {
     c.SetColour(255, 255, 255);
 }
 
+// The item of a new record at index itemCount, and itemCount one higher.
 void AppendRecord(int32_t person, const std::string& text) {
     store::ItemTables& it = *store::items;
     store::ParseToday();
@@ -88,8 +93,83 @@ void AppendRecord(int32_t person, const std::string& text) {
     it.itLine4[N] = lines[3];
     it.itLine5[N] = lines[4];
     ++it.itemCount;
+}
+
+// Takes the last item out again, its entry as fresh tables hold it.
+void DropLastItem() {
+    store::ItemTables& it = *store::items;
+    const int N = --it.itemCount;
+    it.itStart[N] = it.itEnd[N] = it.itY[N] = it.itLink[N] = 0;
+    it.itKind[N] = it.itPerson[N] = 0;
+    for (std::u16string* t : {&it.itContact[N], &it.itLine1[N], &it.itLine2[N], &it.itLine3[N], &it.itLine4[N],
+                              &it.itLine5[N]})
+        t->clear();
+}
+
+enum class Fetched { Stop, Known, New };
+
+struct Record {
+    Fetched what = Fetched::Stop;
+    std::string marker;
+    int32_t person = 0;
+    std::string text;
+};
+
+// All of record r that needs the network: its request, its lines, and
+// whether it is new and may be taken. Stop ends the run.
+Record FetchRecord(int r, const platform::HttpLimits& limits) {
+    Record rec;
+    const std::string path =
+        "/" + hosts.syncSegment + "/" + Bytes(phone.onlineCode) + static_cast<char>('0' + r) + ".atom";
+    std::unique_ptr<platform::Stream> s = platform::HttpGet(hosts.syncHost, hosts.port, path, limits);
+    if (!s) return rec;
+    const RecordLine date = ReadRecordLine(*s);
+    if (date.bytes.size() != kDateLength) return rec;
+    const RecordLine id = ReadRecordLine(*s);
+    const RecordLine person = ReadRecordLine(*s);
+    // A response that ended before the text line began was cut off or
+    // fell silent: its numbers cannot be trusted, so the record waits
+    // for the next run.
+    if (!date.whole || !id.whole || !person.whole) return rec;
+    // Named by the number, never by the line itself, so no record can
+    // reach outside the folder.
+    rec.marker = std::string(kTempFolder) + "/" + Bytes(store::IntToText(store::TextToInt(Latin1(id.bytes))));
+    if (platform::FileType(rec.marker) != platform::PathKind::None) {
+        rec.what = Fetched::Known;
+        return rec;
+    }
+    // A sheet that cannot take the record, because it is full or because it
+    // could not be read and so is not saved over, takes none; the records
+    // come in at a later run, once it can.
+    if (!store::CanAppendItem() || store::sheet.unreadSheets.count(1)) {
+        ErrorTextLook();
+        store::ShowErrorText(store::CanAppendItem() ? store::kErrUnreadable : store::kErrSheetFull);
+        return rec;
+    }
+    const RecordLine text = ReadRecordLine(*s);
+    // The text is whole when its line ended, or when the host ended its
+    // answer after it; one that fell silent, broke off or ran past the cap
+    // waits for the next run, since its marker would keep the rest away.
+    if (!text.whole && s->Failed()) return rec;
+    rec.what = Fetched::New;
+    rec.person = store::TextToInt(Latin1(person.bytes));
+    rec.text = text.bytes;
+    return rec;
+}
+
+// A new record as an item, saved at once. Its marker is made only once the
+// save holds it, so that no record is ever known without being on disk; a
+// save that fails takes the item out again and stops the run.
+bool TakeRecord(const Record& rec) {
+    AppendRecord(rec.person, rec.text);
     ErrorTextLook();
-    store::SaveSheet();
+    if (!store::SaveSheet()) {
+        DropLastItem();
+        return false;
+    }
+    // A folder that is gone only means the record comes again.
+    platform::WriteFile(rec.marker).reset();
+    return true;
 }
 
 }  // namespace
@@ -128,36 +208,21 @@ void ImportPhoneRecords() {
     platform::Present();
     edText.blink = 1;
 
+    // The network time of the whole run is bounded too: each request has
+    // what is left of it at most, and the run stops where none is left.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spent{};
     for (int r = 0; r < kRecords; ++r) {
-        const std::string path = "/" + hosts.syncSegment + "/" + Bytes(phone.onlineCode) +
-                                 static_cast<char>('0' + r) + ".atom";
-        std::unique_ptr<platform::Stream> s = platform::HttpGet(hosts.syncHost, hosts.port, path, importLimits);
-        if (!s) break;
-        const RecordLine date = ReadRecordLine(*s);
-        if (date.bytes.size() != kDateLength) break;
-        const RecordLine id = ReadRecordLine(*s);
-        const RecordLine person = ReadRecordLine(*s);
-        // A response that ended before the text line began was cut off or
-        // fell silent: its numbers cannot be trusted, so the record waits
-        // for the next run.
-        if (!date.whole || !id.whole || !person.whole) break;
-        // Named by the number, never by the line itself, so no record can
-        // reach outside the folder.
-        const std::string marker =
-            std::string(kTempFolder) + "/" + Bytes(store::IntToText(store::TextToInt(Latin1(id.bytes))));
-        if (platform::FileType(marker) == platform::PathKind::None) {
-            // A full sheet takes no record; it comes in once there is room.
-            if (!store::CanAppendItem()) {
-                ErrorTextLook();
-                store::ShowErrorText(store::kErrSheetFull);
-                break;
-            }
-            const RecordLine text = ReadRecordLine(*s);
-            // A folder that is gone only means the record comes again.
-            platform::WriteFile(marker).reset();
-            AppendRecord(store::TextToInt(Latin1(person.bytes)), text.bytes);
-        }
-        s.reset();
+        const int64_t left =
+            kRunNetworkMs - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+        if (left <= 0) break;
+        platform::HttpLimits limits = importLimits;
+        limits.totalMs = static_cast<int>(std::min<int64_t>(limits.totalMs, left));
+        const Clock::time_point t0 = Clock::now();
+        const Record rec = FetchRecord(r, limits);
+        spent += Clock::now() - t0;
+        if (rec.what == Fetched::Stop) break;
+        if (rec.what == Fetched::New && !TakeRecord(rec)) break;
         const int before = edText.blink;
         edText.blink = -before;
         const int v = before == -1 ? 0 : 255;

@@ -1,7 +1,8 @@
 // The phone import: the reminders the phone companion leaves on the sync host
 // become three-day activities on sheet 1. Records 0 to 9 of the user's code
 // are fetched in turn, each new one saved at once; an empty marker file in
-// "temp" per record id keeps a record from coming twice.
+// "temp" per record id, made once the save holds it, keeps a record from
+// coming twice.
 #pragma once
 
 #include <string>
@@ -10,8 +11,9 @@
 
 namespace planner {
 
-// The waits of each record's request. One silent host costs one of them per
-// run, since the run stops at the record that did not answer.
+// The waits of each record's request. One host that does not answer costs
+// one request's deadline per run, since the run stops at that record; the
+// run's network time as a whole is bounded to 10 s.
 extern platform::HttpLimits importLimits;
 
 // One import run, blocking the loop while it fetches, saves and shows its

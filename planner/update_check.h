@@ -16,8 +16,8 @@ struct UpdateState {
 };
 extern UpdateState update;
 
-// How long a check may wait: a host that accepts and stays silent costs at
-// most the connection and one read wait.
+// How long a check may wait: the click comes back within the request's
+// deadline, however slowly the host or the resolver answers.
 inline platform::HttpLimits UpdateCheckLimits() { return platform::HttpLimits{}; }
 
 // Click, 200 ms, click, the request, click. The turn waits for it.

@@ -1,10 +1,17 @@
 // HTTP/1.0 GET over plain POSIX sockets: resolve, connect with a time-out,
 // send the three request lines, then hand back the body as a byte stream.
-// Every wait is bounded, so a host that accepts and never answers costs a
-// few seconds at most, never the program.
+// Every wait is bounded, and so is the whole request: a host that accepts
+// and never answers, one that sends a byte now and then, or a resolver that
+// never replies costs a few seconds at most, never the program.
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -19,6 +26,8 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+Clock::time_point After(int ms) { return Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0); }
 
 // Milliseconds left until a deadline, never negative.
 int MsLeft(Clock::time_point deadline) {
@@ -48,6 +57,73 @@ bool IsInvalidName(const std::string& host) {
            (h.size() > suffix.size() && h.compare(h.size() - suffix.size(), suffix.size(), suffix) == 0);
 }
 
+// ------------------------------------------------------------ name lookup
+// getaddrinfo has no time-out of its own, so it runs on a thread of its own
+// and the request waits for it only until its deadline. A lookup given up on
+// finishes by itself and frees what it found; the state it shares with the
+// request lives as long as either of them holds it.
+struct Lookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool abandoned = false;
+    addrinfo* list = nullptr;
+};
+
+std::atomic<int> lookupsInFlight{0};
+std::mutex hookMutex;
+std::function<void(const std::string&)> lookupHook;
+
+// The addresses of host, or null when it did not resolve before the deadline.
+addrinfo* Resolve(const std::string& host, int port, Clock::time_point deadline) {
+    auto job = std::make_shared<Lookup>();
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> l(hookMutex);
+        hook = lookupHook;
+    }
+    ++lookupsInFlight;
+    try {
+        std::thread([job, host, service = std::to_string(port), hook]() mutable {
+            if (hook) hook(host);
+            hook = nullptr;  // what the test's wait holds is let go before the count drops
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            hints.ai_flags = AI_NUMERICSERV;
+            addrinfo* list = nullptr;
+            int r;
+            do {
+                r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+            } while (r == EAI_SYSTEM && errno == EINTR);
+            if (r != 0) list = nullptr;
+            {
+                std::lock_guard<std::mutex> l(job->m);
+                if (job->abandoned) {
+                    if (list) freeaddrinfo(list);
+                } else {
+                    job->list = list;
+                }
+                job->done = true;
+            }
+            job->cv.notify_one();
+            job.reset();
+            --lookupsInFlight;
+        }).detach();
+    } catch (const std::system_error&) {
+        --lookupsInFlight;
+        return nullptr;  // no thread to be had: as a name that did not resolve
+    }
+    std::unique_lock<std::mutex> l(job->m);
+    if (!job->cv.wait_until(l, deadline, [&] { return job->done; })) {
+        job->abandoned = true;
+        return nullptr;
+    }
+    return job->list;
+}
+
+// ------------------------------------------------------------ connecting
+
 // A non-blocking connection to one address, or -1.
 int ConnectOne(const addrinfo* ai, Clock::time_point deadline) {
     int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
@@ -65,31 +141,22 @@ int ConnectOne(const addrinfo* ai, Clock::time_point deadline) {
     return -1;
 }
 
-int Connect(const std::string& host, int port, int connectMs) {
+int Connect(const std::string& host, int port, int connectMs, Clock::time_point deadline) {
     if (host.empty() || port <= 0 || port > 65535 || IsInvalidName(host)) return -1;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* list = nullptr;
-    std::string service = std::to_string(port);
-    int r;
-    do {
-        r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-    } while (r == EAI_SYSTEM && errno == EINTR);
-    if (r != 0 || !list) return -1;
+    addrinfo* list = Resolve(host, port, deadline);
+    if (!list) return -1;
     // One time-out for the whole attempt, however many addresses the name has.
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(connectMs > 0 ? connectMs : 0);
+    const Clock::time_point until = std::min(After(connectMs), deadline);
     int fd = -1;
     for (const addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next) {
-        if (ai != list && MsLeft(deadline) == 0) break;
-        fd = ConnectOne(ai, deadline);
+        if (ai != list && MsLeft(until) == 0) break;
+        fd = ConnectOne(ai, until);
     }
     freeaddrinfo(list);
     return fd;
 }
 
-bool SendAll(int fd, const std::string& data, int ioMs) {
+bool SendAll(int fd, const std::string& data, int ioMs, Clock::time_point deadline) {
     size_t sent = 0;
     while (sent < data.size()) {
         ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -99,7 +166,7 @@ bool SendAll(int fd, const std::string& data, int ioMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(ioMs))) return false;
+            if (!WaitFor(fd, POLLOUT, std::min(After(ioMs), deadline))) return false;
             continue;
         }
         return false;
@@ -107,26 +174,26 @@ bool SendAll(int fd, const std::string& data, int ioMs) {
     return true;
 }
 
+// ------------------------------------------------------------ the answer
+
 // The response after the request went out: header lines are dropped on the
-// first read, then the body is given byte by byte up to the cap.
+// first read, then the body is given byte by byte. Headers and body share
+// one cap and one deadline.
 class HttpStream : public Stream {
 public:
-    HttpStream(int fd, const HttpLimits& limits)
-        : fd_(fd), ioMs_(limits.ioMs > 0 ? limits.ioMs : 0), maxBytes_(limits.maxBytes) {}
+    HttpStream(int fd, const HttpLimits& limits, Clock::time_point deadline)
+        : fd_(fd), ioMs_(limits.ioMs > 0 ? limits.ioMs : 0), maxBytes_(limits.maxBytes), deadline_(deadline) {}
     ~HttpStream() override { Close(); }
 
     int ReadByte() override {
         if (!headersSkipped_) SkipHeaders();
-        if (ended_ || bodyRead_ >= maxBytes_) return End();
-        int b = Raw();
-        if (b < 0) return End();
-        ++bodyRead_;
-        return b;
+        return Raw();
     }
 
     bool WriteBytes(const uint8_t*, size_t) override { return false; }
-    // The host stopped answering (a read wait ran out) or the connection
-    // broke: what was read is not the whole answer.
+    // What was read is not the whole answer: the host stopped answering (a
+    // read wait ran out), the deadline passed, the connection broke, or the
+    // answer went on past the cap.
     bool Failed() const override { return failed_; }
 
 private:
@@ -135,28 +202,12 @@ private:
         fd_ = -1;
     }
 
-    int End() {
-        ended_ = true;
-        Close();
-        return -1;
-    }
-
-    // Up to and including the first line that is empty once its CR are dropped.
-    // Headers are held to the body's cap too, so an endless header cannot keep
-    // the reader busy; headers that never end leave the body empty.
+    // Up to and including the first line that is empty once its CR are
+    // dropped; headers that never end leave the body empty.
     void SkipHeaders() {
         headersSkipped_ = true;
-        size_t lineLen = 0, seen = 0;
-        for (;;) {
-            if (seen++ >= maxBytes_) {
-                ended_ = true;
-                return;
-            }
-            int b = Raw();
-            if (b < 0) {
-                ended_ = true;
-                return;
-            }
+        size_t lineLen = 0;
+        for (int b; (b = Raw()) >= 0;) {
             if (b == '\n') {
                 if (lineLen == 0) return;
                 lineLen = 0;
@@ -166,37 +217,54 @@ private:
         }
     }
 
-    // The next byte off the socket, -1 at its end, on an error or a time-out.
+    // The next byte of the answer; -1 at its end, and for good after it.
     int Raw() {
-        if (pos_ < len_) return buf_[pos_++];
-        if (fd_ < 0) return -1;
-        for (;;) {
+        if (pos_ == len_ && !Fill()) return -1;
+        // One byte more than the cap is there: the answer is longer than
+        // what may be read, so what was read is cut.
+        if (taken_ == maxBytes_) return Cut();
+        ++taken_;
+        return buf_[pos_++];
+    }
+
+    // The next bytes off the socket; false at the answer's end, clean or not.
+    bool Fill() {
+        pos_ = len_ = 0;
+        while (fd_ >= 0) {
+            if (MsLeft(deadline_) == 0) {
+                Cut();
+                break;
+            }
             ssize_t n = recv(fd_, buf_, sizeof buf_, 0);
             if (n > 0) {
                 len_ = static_cast<size_t>(n);
-                pos_ = 1;
-                return buf_[0];
+                return true;
             }
-            if (n == 0) return -1;
+            if (n == 0) {
+                Close();  // the host closed after its answer
+                return false;
+            }
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!WaitFor(fd_, POLLIN, Clock::now() + std::chrono::milliseconds(ioMs_))) {
-                    failed_ = true;
-                    return -1;
-                }
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd_, POLLIN, std::min(After(ioMs_), deadline_)))
                 continue;
-            }
-            failed_ = true;
-            return -1;
+            Cut();
         }
+        return false;
+    }
+
+    int Cut() {
+        failed_ = true;
+        Close();
+        pos_ = len_ = 0;
+        return -1;
     }
 
     int fd_;
     int ioMs_;
     size_t maxBytes_;
-    size_t bodyRead_ = 0;
+    Clock::time_point deadline_;
+    size_t taken_ = 0;  // of headers and body
     bool headersSkipped_ = false;
-    bool ended_ = false;
     bool failed_ = false;
     uint8_t buf_[4096];
     size_t pos_ = 0, len_ = 0;
@@ -206,14 +274,22 @@ private:
 
 std::unique_ptr<Stream> HttpGet(const std::string& host, int port, const std::string& path,
                                 const HttpLimits& limits) {
-    int fd = Connect(host, port, limits.connectMs);
+    const Clock::time_point deadline = After(limits.totalMs);
+    int fd = Connect(host, port, limits.connectMs, deadline);
     if (fd < 0) return nullptr;
     const std::string request = "GET " + path + " HTTP/1.0\r\n" + "Host: " + host + "\r\n" + "\r\n";
-    if (!SendAll(fd, request, limits.ioMs > 0 ? limits.ioMs : 0)) {
+    if (!SendAll(fd, request, limits.ioMs, deadline)) {
         close(fd);
         return nullptr;
     }
-    return std::make_unique<HttpStream>(fd, limits);
+    return std::make_unique<HttpStream>(fd, limits, deadline);
 }
+
+void SetHttpLookupHook(std::function<void(const std::string& host)> hook) {
+    std::lock_guard<std::mutex> l(hookMutex);
+    lookupHook = std::move(hook);
+}
+
+int HttpLookupsInFlight() { return lookupsInFlight.load(); }
 
 }  // namespace platform

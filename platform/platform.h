@@ -259,14 +259,24 @@ void SetFileFaultHook(std::function<bool(const std::string& op, const std::strin
 // -------------------------------------------------------------------- HTTP
 struct HttpLimits {
     int connectMs = 3000;
-    int ioMs = 3000;  // each send and each read wait
-    size_t maxBytes = 64 * 1024;  // the body beyond this reads as its end
+    int ioMs = 3000;     // each send and each read wait
+    int totalMs = 5000;  // the whole request, from the name lookup to the last byte
+    size_t maxBytes = 64 * 1024;  // headers and body together; an answer longer than this is cut
 };
 // HTTP/1.0 GET: "GET path HTTP/1.0", "Host: host", empty line, each with CR LF.
 // Header lines are dropped up to the first empty line; the status is not
-// examined, redirections are not followed. Null when no connection is made.
+// examined, redirections are not followed. Null when no connection is made
+// in time. The stream's Failed() tells that what was read is not the whole
+// answer: a read wait or the deadline ran out, the connection broke, or the
+// answer ran past the cap. A clean end is the host closing after the answer.
 std::unique_ptr<Stream> HttpGet(const std::string& host, int port, const std::string& path,
                                 const HttpLimits& limits = HttpLimits{});
+
+// For tests: a wait of the test's own before each name lookup, on the
+// lookup's thread (null for none); and the lookups still running, those a
+// request gave up on at its deadline included.
+void SetHttpLookupHook(std::function<void(const std::string& host)> hook);
+int HttpLookupsInFlight();
 
 // ------------------------------------------------------------------- text
 std::u16string FromAscii(const std::string& s);  // one byte a character

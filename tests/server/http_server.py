@@ -9,6 +9,12 @@ same name ending in ".mode" makes that path misbehave on purpose:
   huge BYTES     a body of BYTES bytes of 99-character lines
   cut            half the file's body, then the connection closes
   close          close the connection at once, without a word
+  stall BYTES    the headers and the body's first BYTES bytes, then silent
+                 (until the client goes)
+  reset BYTES    the headers and the body's first BYTES bytes, then the
+                 connection is reset (RST, not a clean close)
+  drip MS        the whole answer, headers included, one byte every MS
+                 milliseconds (until the client goes)
 
 A path with no file answers 404 with a short HTML page. Every request line is
 appended to ROOT/requests.log before the answer goes out, and the whole last
@@ -18,6 +24,7 @@ request is kept in ROOT/last_request.bin. The server ends by itself after
 import argparse
 import os
 import socket
+import struct
 import threading
 import time
 
@@ -48,6 +55,12 @@ def hold_silent(conn, limit):
             continue
         except OSError:
             return
+
+
+def reset(conn):
+    # A zero linger time makes the close send RST instead of FIN.
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
 
 
 def serve(conn, root, lock):
@@ -85,15 +98,35 @@ def serve(conn, root, lock):
                     conn.sendall(line99[: min(left, len(line99))])
                     left -= len(line99)
                 return
+            head = b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
             if target and os.path.isfile(target):
                 with open(target, "rb") as f:
                     body = f.read()
                 if word == "cut":
                     body = body[: len(body) // 2]
-                conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body)
             else:
-                conn.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n"
-                             b"<html><body><h1>404 Not Found</h1></body></html>\n")
+                head = b"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n"
+                body = b"<html><body><h1>404 Not Found</h1></body></html>\n"
+            if word == "stall":
+                conn.sendall(head + body[: int(arg)])
+                hold_silent(conn, 60)
+                return
+            if word == "reset":
+                conn.sendall(head + body[: int(arg)])
+                # Time for the bytes to reach the client before the reset does.
+                time.sleep(0.2)
+                reset(conn)
+                return
+            if word == "drip":
+                answer = head + body
+                end = time.monotonic() + 60
+                for k in range(len(answer)):
+                    if time.monotonic() > end:
+                        break
+                    conn.sendall(answer[k : k + 1])
+                    time.sleep(int(arg) / 1000.0)
+                return
+            conn.sendall(head + body)
         except OSError:
             pass
 

@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,11 +27,14 @@ using platform::HttpGet;
 using platform::HttpLimits;
 
 // Accepts one client on an ephemeral port, keeps its request up to the empty
-// line, then sends the canned answer and closes, or (silent) holds the
-// connection open without a word. Every wait is bounded; it stops by itself.
+// line, then sends the canned answer and closes (Answer); holds the
+// connection open without a word (Silent) or after the answer (Stall);
+// resets the connection after the answer (Reset); or sends the answer one
+// byte every 50 ms and then closes (Drip). Every wait is bounded; it stops
+// by itself.
 class OneShotServer {
 public:
-    enum class Mode { Answer, Silent };
+    enum class Mode { Answer, Silent, Stall, Reset, Drip };
 
     explicit OneShotServer(std::string answer, Mode mode = Mode::Answer, int family = AF_INET)
         : answer_(std::move(answer)), mode_(mode) {
@@ -97,15 +103,28 @@ private:
             if (n <= 0) break;
             request_.append(buf, static_cast<size_t>(n));
         }
-        if (mode_ == Mode::Answer) {
+        if (mode_ == Mode::Drip) {
+            for (size_t k = 0; k < answer_.size() && !stop_ && Clock::now() < until; ++k) {
+                if (send(fd, answer_.data() + k, 1, MSG_NOSIGNAL) != 1) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            shutdown(fd, SHUT_WR);
+        } else if (mode_ != Mode::Silent) {
             size_t sent = 0;
             while (sent < answer_.size()) {
                 ssize_t n = send(fd, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<size_t>(n);
             }
-            shutdown(fd, SHUT_WR);
-        } else {
+        }
+        if (mode_ == Mode::Answer) shutdown(fd, SHUT_WR);
+        if (mode_ == Mode::Reset) {
+            // Time for the answer to arrive, then RST instead of FIN.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            linger l{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        }
+        if (mode_ == Mode::Silent || mode_ == Mode::Stall) {
             while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         close(fd);
@@ -136,6 +155,17 @@ HttpLimits Short() {
 
 double SecondsSince(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A wait of `ms` took at least that and not much more. The margin is for a
+// busy machine, where a thread may wake a second or more late; it stays
+// well short of ten times any setting used here, so a wait that is not
+// bounded as set cannot pass.
+constexpr double kMarginS = 2.0;
+::testing::AssertionResult TookAbout(Clock::time_point t0, int ms) {
+    const double took = SecondsSince(t0), want = ms / 1000.0;
+    if (took >= want - 0.005 && took < want + kMarginS) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "took " << took << " s for a wait of " << want << " s";
 }
 
 TEST(HttpGet, SendsExactlyTheThreeRequestLines) {
@@ -194,25 +224,87 @@ TEST(HttpGet, BodyLinesReadTheSameWithCrLfAndLf) {
     }
 }
 
-TEST(HttpGet, BodyBeyondTheCapReadsAsTheEnd) {
-    const std::string headers = "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n";
-    OneShotServer server(headers + std::string(5000, 'x'));
-    ASSERT_TRUE(server.Ok());
-    HttpLimits l = Short();
-    l.maxBytes = 1000;
-    auto s = HttpGet("127.0.0.1", server.Port(), "/big", l);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(ReadAll(*s), std::string(1000, 'x'));  // the headers do not count against it
+TEST(HttpGet, TheCapCountsHeadersAndBodyAndAnAnswerPastItIsCut) {
+    const std::string headers = "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n";  // 41 bytes
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::string body;
+        bool failed;
+    } cases[] = {
+        {"exactly the cap, then the end", headers + std::string(959, 'x'), std::string(959, 'x'), false},
+        {"one byte past the cap", headers + std::string(960, 'x'), std::string(959, 'x'), true},
+        {"far past the cap", headers + std::string(5000, 'x'), std::string(959, 'x'), true},
+        {"headers longer than the cap", "HTTP/1.0 200 OK\r\nX-Long: " + std::string(1500, 'h') + "\r\n\r\nbody", "",
+         true},
+    };
+    for (const Case& c : cases) {
+        OneShotServer server(c.answer);
+        ASSERT_TRUE(server.Ok());
+        HttpLimits l = Short();
+        l.maxBytes = 1000;
+        auto s = HttpGet("127.0.0.1", server.Port(), "/big", l);
+        ASSERT_NE(s, nullptr) << c.what;
+        EXPECT_EQ(ReadAll(*s), c.body) << c.what;
+        EXPECT_EQ(s->ReadByte(), -1) << c.what;
+        EXPECT_EQ(s->Failed(), c.failed) << c.what;
+    }
 }
 
-TEST(HttpGet, HeadersLongerThanTheCapLeaveTheBodyEmpty) {
-    OneShotServer server("HTTP/1.0 200 OK\r\nX-Long: " + std::string(500, 'h') + "\r\n\r\nbody");
+TEST(HttpGet, OnlyAHostThatClosesAfterItsAnswerEndsItCleanly) {
+    const std::string answer = "HTTP/1.0 200 OK\r\n\r\n15-Dec-2026\r\n7\r\n0\r\nhalf of a te";
+    struct Case {
+        const char* what;
+        OneShotServer::Mode mode;
+        bool failed;
+    } cases[] = {
+        {"closed", OneShotServer::Mode::Answer, false},
+        {"silent after the answer", OneShotServer::Mode::Stall, true},
+        {"reset after the answer", OneShotServer::Mode::Reset, true},
+    };
+    for (const Case& c : cases) {
+        OneShotServer server(answer, c.mode);
+        ASSERT_TRUE(server.Ok());
+        const auto t0 = Clock::now();
+        auto s = HttpGet("127.0.0.1", server.Port(), "/r", Short());
+        ASSERT_NE(s, nullptr) << c.what;
+        EXPECT_EQ(ReadAll(*s), answer.substr(19)) << c.what << ": all that came is read";
+        EXPECT_EQ(s->Failed(), c.failed) << c.what;
+        if (c.mode == OneShotServer::Mode::Stall) EXPECT_TRUE(TookAbout(t0, Short().ioMs)) << c.what;
+        else EXPECT_LT(SecondsSince(t0), kMarginS) << c.what << ": no wait of the read";
+        server.Request();
+    }
+}
+
+TEST(HttpGet, TheWholeRequestHasADeadlineHoweverOftenBytesCome) {
+    // One byte every 50 ms never lets a read wait of a second run out.
+    const std::string answer = "HTTP/1.0 200 OK\r\n\r\n" + std::string(200, 'd');
+    OneShotServer server(answer, OneShotServer::Mode::Drip);
     ASSERT_TRUE(server.Ok());
     HttpLimits l = Short();
-    l.maxBytes = 100;
+    l.ioMs = 1000;
+    l.totalMs = 800;
+    const auto t0 = Clock::now();
     auto s = HttpGet("127.0.0.1", server.Port(), "/r", l);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(ReadAll(*s), "");
+    const std::string body = ReadAll(*s);
+    EXPECT_TRUE(TookAbout(t0, l.totalMs));
+    EXPECT_TRUE(s->Failed());
+    EXPECT_LT(body.size(), 200u);
+    EXPECT_EQ(body, std::string(body.size(), 'd'));
+    server.Request();
+}
+
+TEST(HttpGet, ASlowAnswerThatEndsBeforeTheDeadlineIsWhole) {
+    OneShotServer server("HTTP/1.0 200 OK\r\n\r\n341\n", OneShotServer::Mode::Drip);  // about 1.2 s
+    ASSERT_TRUE(server.Ok());
+    HttpLimits l = Short();
+    l.ioMs = 3000;
+    l.totalMs = 30000;
+    auto s = HttpGet("127.0.0.1", server.Port(), "/r", l);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ReadAll(*s), "341\n");
+    EXPECT_FALSE(s->Failed());
 }
 
 TEST(HttpGet, HostThatAcceptsAndNeverAnswersEndsTheBody) {
@@ -224,7 +316,7 @@ TEST(HttpGet, HostThatAcceptsAndNeverAnswersEndsTheBody) {
     EXPECT_EQ(s->ReadByte(), -1);
     EXPECT_EQ(s->ReadByte(), -1);
     EXPECT_TRUE(s->Failed()) << "no answer is not an empty answer";
-    EXPECT_LT(SecondsSince(t0), 5.0);
+    EXPECT_TRUE(TookAbout(t0, Short().ioMs));
     EXPECT_EQ(server.Request(), "GET /varnrelease.txt HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
@@ -240,7 +332,7 @@ TEST(HttpGet, RefusedConnectionGivesNull) {
     ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
     const auto t0 = Clock::now();
     EXPECT_EQ(HttpGet("127.0.0.1", ntohs(a.sin_port), "/r", Short()), nullptr);
-    EXPECT_LT(SecondsSince(t0), 5.0);
+    EXPECT_LT(SecondsSince(t0), kMarginS) << "a refusal is not waited for";
     close(fd);
 }
 
@@ -265,7 +357,7 @@ TEST(HttpGet, ConnectionThatIsNeverCompletedGivesNull) {
     }
     const auto t0 = Clock::now();
     EXPECT_EQ(HttpGet("127.0.0.1", ntohs(a.sin_port), "/r", Short()), nullptr);
-    EXPECT_LT(SecondsSince(t0), 5.0);
+    EXPECT_TRUE(TookAbout(t0, Short().connectMs));
     for (int f : fillers) close(f);
     close(lfd);
 }
@@ -275,6 +367,70 @@ TEST(HttpGet, ReservedInvalidNamesGiveNull) {
                              "x.invalid.", "invalid"}) {
         EXPECT_EQ(HttpGet(host, 80, "/varnrelease.txt", Short()), nullptr) << host;
     }
+}
+
+// A resolver that gives no answer until the test lets it.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    void Wait() {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait_for(l, std::chrono::seconds(60), [&] { return open; });
+    }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
+// Polls until the lookups still running are `want`.
+bool LookupsInFlightBecome(int want) {
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (platform::HttpLookupsInFlight() != want && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return platform::HttpLookupsInFlight() == want;
+}
+
+TEST(HttpGet, AResolverThatDoesNotAnswerCostsTheDeadlineAndIsLeftBehindSafely) {
+    ASSERT_TRUE(LookupsInFlightBecome(0));
+    auto gate = std::make_shared<Gate>();
+    std::atomic<int> asked{0};
+    platform::SetHttpLookupHook([gate, &asked](const std::string& host) {
+        if (host == "localhost") ++asked;
+        gate->Wait();
+    });
+    HttpLimits l = Short();
+    l.totalMs = 500;
+    for (int k = 0; k < 3; ++k) {
+        const auto t0 = Clock::now();
+        EXPECT_EQ(HttpGet("localhost", 80, "/r", l), nullptr);
+        EXPECT_TRUE(TookAbout(t0, l.totalMs)) << k;
+    }
+    EXPECT_TRUE(LookupsInFlightBecome(3)) << "each lookup given up on runs on, and nothing else";
+    EXPECT_EQ(asked, 3);
+    platform::SetHttpLookupHook(nullptr);
+    // Once the resolver answers, each finds its request gone and frees what
+    // it found (the sanitizer build checks that nothing leaks or is used
+    // after it was freed).
+    gate->Open();
+    EXPECT_TRUE(LookupsInFlightBecome(0));
+}
+
+TEST(HttpGet, ALookupThatAnswersWithinTheDeadlineIsWaitedFor) {
+    OneShotServer server("HTTP/1.0 200 OK\r\n\r\n341");
+    ASSERT_TRUE(server.Ok());
+    platform::SetHttpLookupHook([](const std::string&) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    HttpLimits l = Short();
+    l.totalMs = 3000;
+    auto s = HttpGet("127.0.0.1", server.Port(), "/r", l);
+    platform::SetHttpLookupHook(nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ReadAll(*s), "341");
+    EXPECT_FALSE(s->Failed());
 }
 
 TEST(HttpGet, BadPortOrEmptyHostGivesNull) {

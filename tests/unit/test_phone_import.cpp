@@ -1,9 +1,13 @@
 // The phone import against the tests' HTTP server: which records a run asks
 // for and where it stops, the items it makes (dates, height, person, the
 // five lines from the text), the markers that keep a record from coming
-// twice, one save per record, a full sheet, and a host that misbehaves.
+// twice and are made only once the save holds the record, one save per
+// record, a sheet that is full or cannot be saved, a save that fails, a host
+// that misbehaves, a text line that does not come whole, and how long a run
+// may wait for the network.
 #include <chrono>
 #include <filesystem>
+#include <set>
 
 #include "phone_import_fixture.h"
 #include "planner/editor_state.h"
@@ -411,6 +415,18 @@ TEST_F(FullSheet, RecordsAlreadyImportedAreSkippedWithoutAWord) {
 
 // ------------------------------------------------------------ a host that misbehaves
 
+using Clock = std::chrono::steady_clock;
+
+int64_t MsSince(Clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+// The margin over a wait: time for a busy machine to wake the program late,
+// well short of ten times any wait set here, so that a wait that is not
+// bounded as set cannot pass.
+constexpr int64_t kMarginMs = 2000;
+
+
 struct HostCase {
     const char* name;
     const char* mode;      // of record 0; "refused": nobody listens
@@ -428,15 +444,15 @@ TEST_P(Misbehaving, StopsTheRunAtThatRecordWithNothingMade) {
     if (std::string(c.mode) != "refused") srv.SetMode(RecordPath(0), c.mode);
     PutRecords(1, 9);
     Start();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     ImportTurn();
-    const auto took = std::chrono::steady_clock::now() - t0;
+    const int64_t took = MsSince(t0);
     EXPECT_EQ(Items(), 0);
     EXPECT_TRUE(Markers().empty());
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(Asked(), std::string(c.mode) == "refused" ? std::vector<int>{} : Range(0, 0));
     // At most the one time-out of the record that did not answer.
-    EXPECT_LT(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, planner::importLimits.ioMs + kMarginMs);
     EXPECT_EQ(app.dirty, 0) << "the view was redrawn in the same turn";
 }
 
@@ -453,14 +469,14 @@ TEST_F(ImportTest, ASilentRecordAfterAnImportedOneEndsTheRunWithOneTimeOut) {
     PutRecords(0, 9);
     srv.SetMode(RecordPath(1), "silent");
     Start();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     ImportTurn();
-    const auto took = std::chrono::steady_clock::now() - t0;
+    const int64_t took = MsSince(t0);
     EXPECT_EQ(Asked(), Range(0, 1));
     EXPECT_EQ(Items(), 1);
     EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
-    EXPECT_GE(took, std::chrono::milliseconds(400));
-    EXPECT_LT(took, std::chrono::milliseconds(1200));
+    EXPECT_GE(took, planner::importLimits.ioMs);
+    EXPECT_LT(took, planner::importLimits.ioMs + kMarginMs);
     // The next run asks again and stops there again.
     srv.ClearRequests();
     ImportTurn();
@@ -468,15 +484,247 @@ TEST_F(ImportTest, ASilentRecordAfterAnImportedOneEndsTheRunWithOneTimeOut) {
     EXPECT_EQ(Items(), 1);
 }
 
-TEST_F(ImportTest, AHugeTextLineIsCutAtTheCapAndStillMakesOneItem) {
-    // Everything past the cap reads as the end of the body.
-    Put(0, Record("9", "0", "big|" + std::string(200000, 'y') + "|"));
-    PutRecords(1, 1);
+// ------------------------------------------------------------ a text line that did not come whole
+
+constexpr const char* kReminder = "Call Anna|about the roof|";
+
+struct TextEndCase {
+    const char* name;
+    std::string body;  // record 0 as served
+    std::string mode;  // of record 0
+    bool whole;        // the record is read, else it waits for a later run
+};
+
+// The body's length up to `part` in it, plus `more`.
+size_t Upto(const std::string& body, const std::string& part, size_t more) { return body.find(part) + more; }
+
+const std::string kBody = "15-Dec-2026\r\n8100\r\n2\r\n" + std::string(kReminder) + "\r\n";
+// 65,604 bytes of text: more than the cap, its bars beyond it.
+const std::string kLongBody = "15-Dec-2026\r\n8100\r\n2\r\n" + std::string(65600, 'y') + "a|b|\r\n";
+
+class TextEnd : public ImportTest, public ::testing::WithParamInterface<TextEndCase> {};
+
+TEST_P(TextEnd, OnlyARecordReadWholeIsTakenAndOneCutOffComesInWholeLater) {
+    const TextEndCase& c = GetParam();
+    planner::importLimits.ioMs = 500;
+    Put(0, c.body);
+    srv.SetMode(RecordPath(0), c.mode);
+    PutRecords(1, 2);
     Start();
     ImportTurn();
-    ASSERT_EQ(Items(), 2);
-    EXPECT_EQ(store::items->itLine1[0], u"big");
-    EXPECT_EQ(store::items->itLine2[0], u"") << "the second field's bar lies beyond the cap";
+    if (c.whole) {
+        EXPECT_EQ(Asked(), Range(0, 3));
+        ASSERT_EQ(Items(), 3);
+        EXPECT_EQ(store::items->itLine1[0], u"Call Anna");
+        EXPECT_EQ(store::items->itLine2[0], u"about the roof");
+        EXPECT_EQ(Markers(), (std::vector<std::string>{"7001", "7002", "8100"}));
+        return;
+    }
+    EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record, records 1 and 2 wait";
+    EXPECT_EQ(Items(), 0);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(saves, 0);
+
+    // The host mended: the record comes whole, and the ones after it.
+    srv.SetMode(RecordPath(0), "");
+    Put(0, kBody);
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    ASSERT_EQ(Items(), 3);
+    EXPECT_EQ(store::items->itLine1[0], u"Call Anna");
+    EXPECT_EQ(store::items->itLine2[0], u"about the roof");
+    EXPECT_EQ(store::items->itPerson[0], 52);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"7001", "7002", "8100"}));
+    EXPECT_EQ(varn_test::ReadAll(DataDir() + "/datat11.sch"),
+              "Call Anna|about the roof|||\r\nrecord 1||||\r\nrecord 2||||\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, TextEnd,
+    ::testing::Values(
+        TextEndCase{"stalledInTheTextLine", kBody, "stall " + std::to_string(Upto(kBody, "about", 0)), false},
+        TextEndCase{"resetInTheTextLine", kBody, "reset " + std::to_string(Upto(kBody, "about", 0)), false},
+        TextEndCase{"stalledBeforeItsLineEnd", kBody, "stall " + std::to_string(kBody.size() - 2), false},
+        TextEndCase{"longerThanTheCap", kLongBody, "", false},
+        TextEndCase{"lineEnd", kBody, "", true},
+        TextEndCase{"cleanEndWithoutLineEnd", kBody.substr(0, kBody.size() - 2), "", true},
+        TextEndCase{"stalledAfterItsLineEnd", kBody + "more", "stall " + std::to_string(kBody.size()), true},
+        TextEndCase{"resetAfterItsLineEnd", kBody + "more", "reset " + std::to_string(kBody.size()), true},
+        TextEndCase{"capPassedAfterItsLineEnd", kBody + std::string(70000, 'z'), "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a network that takes its time
+
+TEST_F(ImportTest, AHostThatSendsAByteASecondCostsOneRequestsDeadline) {
+    PutRecords(0, 9);
+    srv.SetMode(RecordPath(0), "drip 1000");
+    Start();
+    const auto t0 = Clock::now();
+    ImportTurn();
+    const int64_t took = MsSince(t0);
+    const int deadline = platform::HttpLimits{}.totalMs;
+    EXPECT_LE(deadline, 6000);
+    EXPECT_GE(took, deadline);
+    EXPECT_LT(took, deadline + kMarginMs);
+    EXPECT_EQ(Asked(), Range(0, 0));
+    EXPECT_EQ(Items(), 0);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(app.dirty, 0) << "the view was redrawn in the same turn";
+}
+
+TEST_F(ImportTest, ARunWaitsForTheNetworkTenSecondsAtMost) {
+    // Each record takes 3 s to come (within a read wait made longer than
+    // that): three fit in a run, the fourth has what is left of the 10 s
+    // and runs out.
+    planner::importLimits.ioMs = 4000;
+    PutRecords(0, 9);
+    for (int r = 0; r <= 9; ++r) srv.SetMode(RecordPath(r), "slow 3000");
+    Start();
+    const auto t0 = Clock::now();
+    ImportTurn();
+    const int64_t took = MsSince(t0);
+    EXPECT_GE(took, 10000);
+    EXPECT_LT(took, 10000 + kMarginMs);
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(Items(), 3);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"7000", "7001", "7002"}));
+
+    // The next run starts at record 0 again; the markers keep the first three out.
+    for (int r = 0; r <= 9; ++r) srv.SetMode(RecordPath(r), "");
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 9));
+    ASSERT_EQ(Items(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(store::items->itLine1[i], u"record " + platform::FromAscii(std::to_string(i)));
+}
+
+TEST_F(ImportTest, ADeafResolverCostsOneRequestsDeadline) {
+    if (!varn_test::DeafResolverHere()) GTEST_SKIP() << "runs in the deaf-resolver namespace (tests/server/deaf_resolver.sh)";
+    PutRecords(0, 9);
+    Start();
+    planner::hosts.syncHost = varn_test::kDeafName;
+    const auto t0 = Clock::now();
+    ImportTurn();
+    const int64_t took = MsSince(t0);
+    EXPECT_TRUE(varn_test::DeafResolverWasAsked());
+    const int deadline = platform::HttpLimits{}.totalMs;
+    EXPECT_GE(took, deadline);
+    EXPECT_LT(took, deadline + kMarginMs);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(Items(), 0);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(app.dirty, 0);
+}
+
+// ------------------------------------------------------------ the marker after the save
+
+TEST_F(ImportTest, TheMarkerIsMadeOnlyOnceTheSaveHoldsTheRecord) {
+    PutRecords(0, 2);
+    Start();
+    std::vector<std::string> atMarker;  // the text file as each marker is made
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        if (op == "create" && path.rfind(std::string(planner::kTempFolder) + "/", 0) == 0)
+            atMarker.push_back(varn_test::ReadAll(DataDir() + "/datat11.sch"));
+        return false;
+    });
+    ImportTurn();
+    ASSERT_EQ(Items(), 3);
+    ASSERT_EQ(atMarker.size(), 3u);
+    EXPECT_EQ(atMarker[0], "record 0||||\r\n");
+    EXPECT_EQ(atMarker[1], "record 0||||\r\nrecord 1||||\r\n");
+    EXPECT_EQ(atMarker[2], "record 0||||\r\nrecord 1||||\r\nrecord 2||||\r\n");
+}
+
+struct SaveFaultCase {
+    const char* name;
+    const char* op;
+    const char* tail;  // of the path that fails
+};
+
+class SaveFault : public ImportTest, public ::testing::WithParamInterface<SaveFaultCase> {};
+
+TEST_P(SaveFault, LeavesNoMarkerAndNoItemAndTheRecordsComeLater) {
+    const SaveFaultCase& c = GetParam();
+    PutRecords(0, 2);
+    Start();
+    // Record 1 cannot be saved: record 0 is in, the run stops at record 1.
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    int started = 0;  // saves begun
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        if (op == "create" && endsWith(path, "/data11.sch.new")) ++started;
+        return started >= 2 && op == c.op && endsWith(path, c.tail);
+    });
+    ImportTurn();
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(Asked(), Range(0, 1));
+    ASSERT_EQ(Items(), 1);
+    EXPECT_EQ(store::items->itLine1[1], u"") << "the record's entry was taken out again";
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+    EXPECT_EQ(varn_test::ReadAll(DataDir() + "/datat11.sch"), "record 0||||\r\n") << "the pair before stands";
+
+    // No later save writes it; the next run, with the disk mended, brings it in once.
+    platform::SetFileFaultHook(nullptr);
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(varn_test::ReadAll(DataDir() + "/datat11.sch"), "record 0||||\r\n");
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    ASSERT_EQ(Items(), 3);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"7000", "7001", "7002"}));
+    EXPECT_EQ(varn_test::ReadAll(DataDir() + "/datat11.sch"),
+              "record 0||||\r\nrecord 1||||\r\nrecord 2||||\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, SaveFault,
+                         ::testing::Values(SaveFaultCase{"newDataFileNotWritten", "write", "/data11.sch.new"},
+                                           SaveFaultCase{"newTextFileNotWritten", "write", "/datat11.sch.new"},
+                                           SaveFaultCase{"dataFileNotReplaced", "rename", "/data11.sch"},
+                                           SaveFaultCase{"textFileNotReplaced", "rename", "/datat11.sch"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class UnreadableSheet : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableSheet, TakesNoRecordUntilTheSheetLoads) {
+    const std::string kind = GetParam();
+    const std::string data = DataDir() + "/data11.sch";
+    if (kind == "folder") std::filesystem::create_directory(data);
+    else std::filesystem::create_symlink("/dev/zero", data);
+    PutRecords(0, 2);
+    Start();
+    ASSERT_EQ(store::sheet.unreadSheets, std::set<int32_t>{1});
+    b.delays.clear();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record it cannot take";
+    EXPECT_EQ(Items(), 0);
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(std::count(b.delays.begin(), b.delays.end(), 2000), 1) << "ERRORE 005 for two seconds";
+    // A record already imported is skipped as ever.
+    varn_test::WriteAll(TempDir() + "/7000", "");
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 1));
+    std::filesystem::remove(TempDir() + "/7000");
+
+    // Once the file is mended and the sheet loads, the records come in.
+    std::filesystem::remove(data);
+    Tap(platform::kKeyF2);
+    Tap(platform::kKeyF1);
+    ASSERT_EQ(store::sheet.sheetNo, 1);
+    ASSERT_TRUE(store::sheet.unreadSheets.empty());
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(Items(), 3);
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"7000", "7001", "7002"}));
+    EXPECT_EQ(saves, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, UnreadableSheet, ::testing::Values("folder", "deviceLink"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -21,6 +21,10 @@
 
 extern char** environ;
 
+#ifndef VARN_PYTHON
+#define VARN_PYTHON "python3"
+#endif
+
 namespace varn_test {
 
 class TestHttpServer {
@@ -30,16 +34,30 @@ public:
         root_ = mkdtemp(tmpl);
         const std::string script = std::string(VARN_SOURCE_DIR) + "/tests/server/http_server.py";
         const std::string portFile = root_ + "/port";
-        std::vector<std::string> args = {"python3", script, "--root", root_, "--port-file", portFile,
+        // The interpreter itself, as the build found it: a version manager's
+        // wrapper named python3 costs seconds at every start, and every test
+        // process starts a server. -I -S: the server needs nothing beyond the
+        // standard library.
+        std::string python = VARN_PYTHON;
+        if (access(python.c_str(), X_OK) != 0) python = "python3";
+        std::vector<std::string> args = {python, "-I", "-S", script, "--root", root_, "--port-file", portFile,
                                          "--lifetime", "300"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "python3", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+        if (posix_spawnp(&pid_, python.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        // A loaded machine may take many seconds to start an interpreter:
+        // wait while the server lives, up to a minute.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
             std::ifstream f(portFile);
             if (f >> port_) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            port_ = 0;
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;  // it ended without a port
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     ~TestHttpServer() {
@@ -66,7 +84,8 @@ public:
         std::filesystem::remove(root_ + path);
         std::filesystem::remove(root_ + path + ".mode");
     }
-    // "silent", "slow MS", "huge BYTES", "cut" or "close"; "" for normal.
+    // "silent", "slow MS", "huge BYTES", "cut", "close", "stall BYTES",
+    // "reset BYTES" or "drip MS" (see http_server.py); "" for normal.
     void SetMode(const std::string& path, const std::string& mode) {
         std::filesystem::path p = root_ + path + ".mode";
         std::filesystem::create_directories(p.parent_path());
@@ -92,6 +111,24 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// The deaf-resolver namespace (tests/server/deaf_resolver.sh): the name
+// server at 127.0.0.1 takes every query and never answers. The cases that
+// need it run only there.
+constexpr const char* kDeafName = "updates.varn-test.example";
+inline bool DeafResolverHere() { return getenv("VARN_DEAF_DNS_LOG") != nullptr; }
+// Polls until the deaf name server has logged a query: the wait was the
+// resolver's, not a name that failed at once.
+inline bool DeafResolverWasAsked() {
+    const char* log = getenv("VARN_DEAF_DNS_LOG");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (log && std::chrono::steady_clock::now() < until) {
+        std::ifstream f(log, std::ios::binary);
+        if (f.peek() != std::ifstream::traits_type::eof()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // A port on 127.0.0.1 where nothing listens: connections to it are refused.
 inline int RefusedPort() {

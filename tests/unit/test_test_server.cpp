@@ -47,15 +47,48 @@ TEST(TestServer, MisbehavesOnRequest) {
 
     srv.SetMode("/silent", "silent");
     platform::HttpLimits quick;
-    quick.ioMs = 200;
+    quick.ioMs = 500;
     const auto t0 = std::chrono::steady_clock::now();
     s = platform::HttpGet("127.0.0.1", srv.Port(), "/silent", quick);
-    if (s) {
-        EXPECT_EQ(Body(*s), "");
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Body(*s), "");
+    EXPECT_TRUE(s->Failed());
+    // The read wait and a margin for a busy machine, short of ten of them.
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(quick.ioMs));
+    EXPECT_LT(took, std::chrono::milliseconds(quick.ioMs + 2000));
 
     EXPECT_FALSE(platform::HttpGet("127.0.0.1", varn_test::RefusedPort(), "/x"));
+}
+
+TEST(TestServer, StallsResetsAndDripsAfterTheBytesAskedFor) {
+    TestHttpServer srv;
+    ASSERT_TRUE(srv.Ok());
+    struct Case {
+        const char* mode;
+        std::string body;
+        bool failed;
+    } cases[] = {
+        {"stall 7", "0123456", true},
+        {"reset 7", "0123456", true},
+        {"drip 10", "0123456789\nabcdefghij\n", false},  // the whole answer, slowly
+        {"stall 0", "", true},
+    };
+    platform::HttpLimits quick;
+    quick.ioMs = 300;
+    for (const Case& c : cases) {
+        srv.Put("/f", "0123456789\nabcdefghij\n");
+        srv.SetMode("/f", c.mode);
+        auto s = platform::HttpGet("127.0.0.1", srv.Port(), "/f", quick);
+        ASSERT_TRUE(s) << c.mode;
+        EXPECT_EQ(Body(*s), c.body) << c.mode;
+        EXPECT_EQ(s->Failed(), c.failed) << c.mode;
+    }
+    // A missing path drips its error page too.
+    srv.SetMode("/gone", "drip 1");
+    auto s = platform::HttpGet("127.0.0.1", srv.Port(), "/gone", quick);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ReadLine(), u"<html><body><h1>404 Not Found</h1></body></html>");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The update check of the settings panel's last row against the tests' own
 // HTTP server: the first line of the release file against build 341, the
 // browser opened or not, the row's three looks at exact pixels, the sounds,
-// and hosts that refuse or accept and then stay silent.
+// and hosts that refuse, stay silent, break off, send a byte a second, or
+// whose name the resolver never answers.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -170,21 +171,85 @@ TEST_F(UpdateCheckTest, UnresolvableHostKeepsTheRow) {
     EXPECT_TRUE(Shows(Look::NoAnswer));
 }
 
+using Clock = std::chrono::steady_clock;
+
+int64_t MsSince(Clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+// The margin over a wait: time for a busy machine to wake the program late,
+// well short of a second wait.
+constexpr int64_t kMarginMs = 2000;
+
 TEST_F(UpdateCheckTest, SilentHostCostsOneTimeOutAndKeepsTheRow) {
     Server().Put(planner::kReleasePath, "341\n");
     Check();
     ASSERT_TRUE(Shows(Look::Latest));
     Server().SetMode(planner::kReleasePath, "silent");
     const platform::HttpLimits limits = planner::UpdateCheckLimits();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     Check();
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(ms, limits.connectMs + limits.ioMs + 1500) << "the click must come back within the time-out";
+    const int64_t ms = MsSince(t0);
+    EXPECT_GE(ms, limits.ioMs);
+    EXPECT_LT(ms, limits.ioMs + kMarginMs) << "the click must come back within the read wait";
     EXPECT_EQ(Server().Requests().size(), 2u) << "the silent host did get the request";
     EXPECT_TRUE(b.urlsOpened.empty());
     EXPECT_EQ(update.releaseText, u"341");
     EXPECT_TRUE(Shows(Look::Latest));
+}
+
+// A host that sends a byte a second, never letting a read wait run out:
+// the request's deadline ends it, whatever it was sending.
+class UpdateCheckDrip : public UpdateCheckTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UpdateCheckDrip, ComesBackAtTheDeadlineAndKeepsTheRow) {
+    Server().Put(planner::kReleasePath, "342\n");
+    Check();
+    ASSERT_TRUE(Shows(Look::Other));
+    b.urlsOpened.clear();
+    const std::string file = GetParam();
+    if (file.empty()) Server().Remove(planner::kReleasePath);  // the error page, dripped
+    else Server().Put(planner::kReleasePath, file);
+    Server().SetMode(planner::kReleasePath, "drip 1000");
+    const int deadline = planner::UpdateCheckLimits().totalMs;
+    EXPECT_LE(deadline, 6000);
+    const size_t sounds = b.soundsPlayed.size();
+    const auto t0 = Clock::now();
+    Check();
+    const int64_t ms = MsSince(t0);
+    EXPECT_GE(ms, deadline);
+    EXPECT_LT(ms, deadline + kMarginMs);
+    EXPECT_EQ(Server().Requests().size(), 2u);
+    EXPECT_TRUE(b.urlsOpened.empty());
+    EXPECT_EQ(update.releaseText, u"342");
+    EXPECT_TRUE(Shows(Look::Other));
+    EXPECT_EQ(b.soundsPlayed.size(), sounds + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateCheck, UpdateCheckDrip, ::testing::Values("341\n", ""),
+                         [](const auto& info) { return *info.param ? "releaseFile" : "errorPage"; });
+
+TEST_F(UpdateCheckTest, ADeafResolverCostsTheDeadlineAndKeepsTheRow) {
+    if (!varn_test::DeafResolverHere()) GTEST_SKIP() << "runs in the deaf-resolver namespace (tests/server/deaf_resolver.sh)";
+    Server().Put(planner::kReleasePath, "341\n");
+    Check();
+    ASSERT_TRUE(Shows(Look::Latest));
+    planner::hosts.webHost = varn_test::kDeafName;
+    const int deadline = planner::UpdateCheckLimits().totalMs;
+    const auto t0 = Clock::now();
+    Check();
+    const int64_t ms = MsSince(t0);
+    EXPECT_TRUE(varn_test::DeafResolverWasAsked());
+    EXPECT_GE(ms, deadline);
+    EXPECT_LT(ms, deadline + kMarginMs);
+    EXPECT_TRUE(b.urlsOpened.empty());
+    EXPECT_EQ(update.releaseText, u"341");
+    EXPECT_TRUE(Shows(Look::Latest));
+    // A second click, with the first lookup still hanging, costs the same.
+    const auto t1 = Clock::now();
+    Check();
+    EXPECT_LT(MsSince(t1), deadline + kMarginMs);
+    EXPECT_TRUE(b.urlsOpened.empty());
 }
 
 TEST_F(UpdateCheckTest, BodyCutShortIsReadAsFar) {
@@ -193,6 +258,31 @@ TEST_F(UpdateCheckTest, BodyCutShortIsReadAsFar) {
     Check();
     EXPECT_EQ(update.releaseText, u"342");
     EXPECT_TRUE(Shows(Look::Other));
+}
+
+TEST_F(UpdateCheckTest, AFirstLineThatEndedIsAnAnswerWhateverFollows) {
+    struct Case {
+        const char* name;
+        std::string body, mode;
+        bool answer;
+    } cases[] = {
+        {"stallAfterTheLine", "342\n34", "stall 5", true},
+        {"resetAfterTheLine", "342\n34", "reset 5", true},
+        {"stallInTheLine", "342\n", "stall 2", false},
+        {"resetInTheLine", "342\n", "reset 2", false},
+        {"cleanEndInTheLine", "342", "", true},
+        {"lineEndsWithNul", std::string("342\0", 4) + "x", "stall 4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        update.releaseText = u"341";
+        b.urlsOpened.clear();
+        Server().Put(planner::kReleasePath, c.body);
+        Server().SetMode(planner::kReleasePath, c.mode);
+        Check();
+        EXPECT_EQ(update.releaseText, c.answer ? u"342" : u"341");
+        EXPECT_EQ(b.urlsOpened.size(), c.answer ? 1u : 0u);
+    }
 }
 
 TEST_F(UpdateCheckTest, HugeAnswerGivesItsFirstLineOnly) {
