@@ -56,8 +56,9 @@ inline constexpr char16_t kDamageMessage[] = u"ILLEGAL VALUE IN DATABASE, PRESS 
 // most 112 bytes (four numbers of 11 characters, two of 3, six "|", a
 // contact of 54, CR LF) and a text line of at most 281 (five lines of 55,
 // four "|", CR LF): 999 items make at most 280,719 bytes. The longest line
-// any writer can make is an imported phone record's, whose whole body the
-// HTTP reader cuts at 64 KiB; 1000 such lines are 65,536,000 bytes. Anything
+// any writer can make is an imported phone record's, whose whole answer
+// (headers and body) is taken only when it holds at most 64 KiB; 1000 such
+// lines are 65,536,000 bytes. Anything
 // larger is no sheet of this program and is not read, so that no file can
 // exhaust memory.
 inline constexpr int64_t kLongestLineBytes = 64 * 1024;
