@@ -6,7 +6,8 @@
 build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+app=
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 
 # A home with a sheet and its backups, as a user has one.
 home="$work/home"
@@ -55,9 +56,16 @@ mkdir -p "$named/share" "$named/prog"
 (cd "$named/prog" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$named/share" \
   "$build/varn") 2>"$work/named.err" &
 app=$!
-sleep 1
-kill -0 "$app" 2>/dev/null || fail "the program did not run on the named off-screen driver: $(cat "$work/named.err")"
+# A start that took the video driver writes its phone code (a refused one
+# writes nothing and ends); SDL has by then made a TERM a close request.
+code_or_ended() { [ -s "$named/prog/onlinecode.txt" ] || ended "$app"; }
+wait_until "$START_SECONDS" code_or_ended || fail "the program on the named off-screen driver neither started nor ended"
+alive "$app" || fail "the program did not run on the named off-screen driver: $(cat "$work/named.err")"
 kill -TERM "$app"
-wait "$app" || fail "the program on the named off-screen driver exited with $?"
+wait_exit "$app" || fail "the program on the named off-screen driver did not end within $WAIT_SECONDS s of a TERM"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the program on the named off-screen driver exited with $status"
 [ -e "$named/share/Varn-data/data11.sch" ] || fail "the program on the named off-screen driver saved nothing"
 echo "no display: every start without a real window refused at once, the home untouched"

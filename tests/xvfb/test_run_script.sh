@@ -61,11 +61,13 @@ run first
 expect_varn_shot "first run" first
 
 echo "run script: two other X servers on the display numbers Xvfb takes first, each with a window titled 'Varn!'"
+# other_up N PID: server N has written its display number, or has ended.
+other_up() { grep -q '^[0-9]' "$work/other$1" 2>/dev/null || ended "$2"; }
 for n in 1 2; do
   rm -f "$work/other$n"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/other$n" 2>/dev/null &
   others+=($!)
-  for _ in $(seq 100); do grep -q '^[0-9]' "$work/other$n" 2>/dev/null && break; sleep 0.05; done
+  wait_until "$START_SECONDS" other_up "$n" "$!" || true
   grep -q '^[0-9]' "$work/other$n" || fail "the other X server $n did not start"
   d=":$(cat "$work/other$n")"
   DISPLAY="$d" xlogo -title 'Varn!' -geometry 1200x720+0+0 2>/dev/null &
