@@ -179,10 +179,20 @@ wait_shot() {
 # window shows every pixel given in its colour, the screenshot left in FILE;
 # fails with what it saw when it does not.
 wait_pixels() {
-  local win=$1 file=$2 what=$3
+  local win=$1 file=$2 what=$3 format="" want=""
   shift 3
-  wait_shot "$win" "$file" pixels_are "$file" "$@" ||
-    fail "$what, after $WAIT_SECONDS s:$( [ -s "$file" ] && pixels_seen "$file" "$@" || echo " no screenshot of window $win")"
+  local args=("$@")
+  while [ $# -ge 3 ]; do
+    format+="%[hex:p{$1,$2}] "
+    want+="$3 "
+    shift 3
+  done
+  # One convert both keeps the screenshot and reads it.
+  shown() {
+    [ "$(xwd -silent -id "$win" 2>/dev/null | convert xwd:- -write "$file" -depth 8 -format "$format" info: 2>/dev/null)" = "$want" ]
+  }
+  wait_until "$WAIT_SECONDS" shown ||
+    fail "$what, after $WAIT_SECONDS s:$( [ -s "$file" ] && pixels_seen "$file" "${args[@]}" || echo " no screenshot of window $win")"
 }
 
 # wait_pixel WINDOW X Y RRGGBB WHAT: the same for one pixel, the screenshot

@@ -34,20 +34,25 @@ INSERISCI=3774C5 MODIFICA=83868A CONCLUDI=429E5A COLLEGA=83868A
 # the pointer is when the program gets to it: each click below waits for
 # what it does before the pointer moves on.
 click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; }
-# The dialog covers (200, 100) to (799, 499) with its dark grey.
-dialog_open() { pixels_are "$1" 210 480 323232; }
-timeline_shown() { ! dialog_open "$1" && pixels_are "$1" 2 7 324632; }
 # menu_entry X Y K COLOUR: a right click at (X, Y), then the menu's entry K
-# (0 = top), whose button shows COLOUR, opens the dialog.
+# (0 = top), whose button shows COLOUR, opens the dialog, which covers
+# (200, 100) to (799, 499) with its dark grey.
 menu_entry() {
   local ey=$(( $2 + 6 + 34 * $3 ))
   click "$1" "$2" 3
   wait_pixels "$win" "$work/menu.png" "the menu's entry $3 after a right click at ($1, $2)" $(( $1 + 10 )) "$ey" "$4"
   click $(( $1 + 30 )) "$ey"
-  wait_shot "$win" "$work/dialog.png" dialog_open "$work/dialog.png" ||
-    fail "no dialog after the menu's entry $3 at ($(( $1 + 30 )), $ey): $(pixels_seen "$work/dialog.png" 210 480 323232)"
-  sleep 0.4  # the dialog ignores clicks for 300 ms after it opens
+  wait_pixels "$win" "$work/dialog.png" "the dialog after the menu's entry $3 at ($(( $1 + 30 )), $ey)" 210 480 323232
+  held_from=$(now_us)
 }
+# The dialog ignores clicks for 300 ms after it opens, and for 200 ms after
+# a paste: a click in it waits out what is left of 400 ms from when that was
+# seen. Typing need not.
+hold_off() {
+  local left=$(( held_from + 400000 - $(now_us) ))
+  [ "$left" -le 0 ] || sleep "0.$(printf '%06d' "$left")"
+}
+dialog_click() { hold_off; click "$@"; }
 # cell_lit FILE ROW COL: the text grid's cell COL of row ROW shows a
 # character: lit pixels right of where the cursor would stand in it.
 cell_lit() {
@@ -69,15 +74,13 @@ type_keys() { xdotool key --delay 100 "$@"; }
 # the given region of the window shows its effect.
 click_change() {
   screenshot "$win" "$work/before.png" || fail "$4: no screenshot of the window"
-  click "$1" "$2"
+  dialog_click "$1" "$2"
   region_changed() { [ "$(changed_pixels "$work/before.png" "$work/after.png" "$1")" != "0" ]; }
   wait_shot "$win" "$work/after.png" region_changed "$3" || fail "$4: the region $3 did not change after the click at ($1, $2)"
 }
-confirm() {
-  click 720 425
-  wait_shot "$win" "$work/closed.png" timeline_shown "$work/closed.png" ||
-    fail "the dialog did not close after CONFERMA:$(pixels_seen "$work/closed.png" 210 480 8C8C8C 2 7 324632)"
-}
+# CONFERMA closes the dialog and saves the sheet at once: the files read
+# back after it show that the program is back on the timeline.
+confirm() { dialog_click 720 425; }
 
 echo "editor: 1. inserting a note of 3 days titled \"Caffè pronto\""
 # 1. A note of 3 days with an accented title, from a right click at (450, 300).
@@ -85,7 +88,7 @@ menu_entry 450 300 0 "$INSERISCI"
 type_keys C a f f egrave space p r o n t o   # "Caffè pronto"
 wait_typed 0 11 "the title"
 click_change 340 395 40x40+320+405 "up: 3 days"
-click 585 125   # nota
+dialog_click 585 125   # nota
 wait_pixel "$win" 585 125 FFFFFF "the nota box ticked"
 confirm
 start0=$(( day - 2 ))   # the column under x 450
@@ -144,11 +147,11 @@ printf '%s' "$clip" | xclip -selection clipboard 2>/dev/null
 on_clipboard() { [ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" = "$clip" ]; }
 wait_until "$WAIT_SECONDS" on_clipboard || fail "the text did not reach the X clipboard"
 menu_entry 1050 150 0 "$INSERISCI"
-click 300 200 3   # the popup
+dialog_click 300 200 3   # the popup
 wait_pixel "$win" 310 206 3774C5 "INCOLLA in the popup"
-click 330 200     # INCOLLA
+dialog_click 330 200     # INCOLLA
 wait_typed 1 7 "the pasted second line"
-sleep 0.4  # the click that pasted keeps further clicks off for 200 ms
+held_from=$(now_us)
 confirm
 wait_file_bytes "$data/datat11.sch" "datat11.sch after the paste" \
   "Caff\\350 pronto ok||||\r\nLavoro||||$note\r\nSeguito||||\r\nRiga uno|Riga d\\362e|||\r\n"
