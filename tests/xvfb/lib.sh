@@ -99,19 +99,19 @@ window_size() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ { w = $2 } /Height
 
 # wait_window_size PATTERN WxH: prints the id of a mapped window whose name
 # matches and whose size is WxH, once there is one (the program opens its
-# window anew for another size). The sizes seen last are left in $sizes_seen.
+# window anew for another size); when there is none, prints the sizes seen
+# last, and its status is 1.
 wait_window_size() {
-  local id="" w
+  local id="" seen="" w
   sized() {
-    sizes_seen=""
+    seen=""
     for w in $(visible_windows "$1"); do
-      sizes_seen+=" $(window_size "$w")"
+      seen+=" $(window_size "$w")"
       [ "$(window_size "$w")" = "$2" ] && { id=$w; return 0; }
     done
     return 1
   }
-  wait_until "$START_SECONDS" sized "$@" || return 1
-  echo "$id"
+  if wait_until "$START_SECONDS" sized "$@"; then echo "$id"; else echo "${seen:- no window}"; return 1; fi
 }
 
 # screenshot WINDOW FILE.png

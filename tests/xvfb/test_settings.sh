@@ -60,7 +60,7 @@ wait_pixels "$win" "$work/light.png" "the light header, a light row line, row 1 
 echo "clicking the box of the 1920 row"
 xdotool mousemove --window "$win" 840 140 click 1
 # The window is opened anew at the new size.
-win=$(wait_window_size 'Varn!' 1800x970) || fail "window read back from X: expected 1800x970, saw:${sizes_seen:- no window}"
+win=$(wait_window_size 'Varn!' 1800x970) || fail "window read back from X: expected 1800x970, saw:$win"
 [ -f "$data/extra" ] || fail "no extra marker"
 [ ! -e "$data/extra2" ] || fail "an extra2 marker is left"
 wait_pixels "$win" "$work/big.png" "the panel at the new right edge, the 1920 row ticked, the theme kept in the new window" \
@@ -84,7 +84,7 @@ XVFB_SCREEN=1920x900x24 start_xvfb
 start_loopback
 wait_window 'Varn!' "$app" >/dev/null || fail "the window did not appear on the short screen"
 # The first window, cut to the screen, is replaced by the smaller one.
-win=$(wait_window_size 'Varn!' 1200x720) || fail "window on a screen 900 high: expected 1200x720, saw:${sizes_seen:- no window}"
+win=$(wait_window_size 'Varn!' 1200x720) || fail "window on a screen 900 high: expected 1200x720, saw:$win"
 wait_pixels "$win" "$work/short.png" "the light header in the smaller window" 1 2 1FA2DC
 expect_eq "$(size "$work/short.png")" "1200x720" "its picture"
 [ -f "$data/extra" ] || fail "the start took the marker away"
