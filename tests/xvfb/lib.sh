@@ -34,6 +34,14 @@ wait_until() {
   done
 }
 
+# stop PID...: ends those of the processes that still run. A test's exit
+# trap uses it: a trap that stopped at a process gone already would leave
+# the rest running, holding the test's output open.
+stop() {
+  local p
+  for p in "$@"; do [ -z "$p" ] || kill "$p" 2>/dev/null || true; done
+}
+
 alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 

@@ -7,7 +7,7 @@ build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 # An Italian keyboard, where è has a key of its own. A letter the keyboard
 # has no key for is lent one by xdotool for each press and taken back at
@@ -142,7 +142,7 @@ echo "editor: 5. pasting two lines with emoji in them from the X clipboard"
 # 5. Paste two lines put on the X clipboard into a new item's grid; the
 # emoji in them are dropped.
 clip=$'Riga \360\237\216\211uno\r\nRiga d\303\262e\360\237\230\200'
-printf '%s' "$clip" | xclip -selection clipboard 2>/dev/null
+printf '%s' "$clip" | xclip -selection clipboard >/dev/null 2>&1
 # xclip serves the clipboard from a process of its own once it holds it.
 on_clipboard() { [ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" = "$clip" ]; }
 wait_until "$WAIT_SECONDS" on_clipboard || fail "the text did not reach the X clipboard"

@@ -4,7 +4,8 @@
 build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; [ -n "${app:-}" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 if [ -n "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)" ]; then

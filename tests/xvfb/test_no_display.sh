@@ -7,7 +7,7 @@ build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 
 # A home with a sheet and its backups, as a user has one.
 home="$work/home"

@@ -9,7 +9,7 @@ src=${2:-$(cd "$here/../.." && pwd)}
 source "$here/lib.sh"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_http; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_http; stop_xvfb; rm -rf "$work"' EXIT
 
 today=$(date +%F)
 t=$(( ($(date -u -d "$today" +%s) - $(date -u -d 2017-12-31 +%s)) / 86400 ))

@@ -9,7 +9,7 @@ src=$2
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_http; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_http; stop_xvfb; rm -rf "$work"' EXIT
 
 data="$work/share/Varn-data"
 mkdir -p "$data" "$work/prog" "$work/bin"

@@ -8,7 +8,8 @@ source "$(dirname "$0")/lib.sh"
 probe="$build/tests/window_probe"
 check="python3 $src/tests/xvfb/sound_check.py"
 work=$(mktemp -d)
-trap 'stop_xvfb; [ -n "${app:-}" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 # listen OUT NAME...: the probe plays the named sounds in one frame; what the

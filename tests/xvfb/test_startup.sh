@@ -4,7 +4,7 @@ build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 echo "start-up: starting Varn on an empty data folder"

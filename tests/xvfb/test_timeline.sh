@@ -12,7 +12,7 @@ source "$here/lib.sh"
 pictures="$src/resources/pictures"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 # The pointer off every window, so no bar is hovered.
 xdotool mousemove 1919 1079

@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 probe="$build/tests/window_probe"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 echo "window probe: drawing and the title"
@@ -40,7 +40,7 @@ app=$!
 wait_until "$START_SECONDS" grep -q '^own' "$work/clip.out" || fail "the clipboard probe said nothing: $(cat "$work/clip.out")"
 expect_eq "$(grep '^own' "$work/clip.out")" "own same" "own clipboard"
 expect_eq "$(timeout "$WAIT_SECONDS" xclip -o -selection clipboard)" "Città è perché €" "clipboard read by another program"
-printf 'Però così 🎉' | timeout "$WAIT_SECONDS" xclip -i -selection clipboard -loops 5 2>/dev/null &
+printf 'Però così 🎉' | timeout "$WAIT_SECONDS" xclip -i -selection clipboard -loops 5 >/dev/null 2>&1 &
 wait "$app" || fail "clipboard probe exited with $?"
 app=
 expect_eq "$(grep '^read' "$work/clip.out")" "read Però così 🎉" "clipboard written by another program"
