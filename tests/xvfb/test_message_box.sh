@@ -4,7 +4,8 @@
 build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; [ -n "${app:-}" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 if [ -n "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)" ]; then
@@ -22,25 +23,30 @@ panel_pixels() { convert "$1" -fill black +opaque '#F0F0F0' -fill white -opaque 
 
 echo "message box: a damaged text file at start-up, on a desktop without the box's fonts"
 start_varn "$build" "$work"
-win=$(wait_window 'Varn!') || fail "the window did not appear"
-sleep 0.5
-screenshot "$win" "$work/box.png"
-shown=$(panel_pixels "$work/box.png")
+win=$(wait_window 'Varn!' "$app") || fail "the window did not appear"
+shown=0
+panel_shown() { shown=$(panel_pixels "$1") && [ "$shown" -gt 20000 ]; }
+wait_shot "$win" "$work/box.png" panel_shown "$work/box.png" || fail "no message panel in the window ($shown pixels)"
 echo "   the window shows a panel of $shown pixels"
-[ "$shown" -gt 20000 ] || fail "no message panel in the window ($shown pixels)"
 lit=$(convert "$work/box.png" -crop 400x60+400+320 +repage -negate -threshold 60% -format '%[fx:mean]' info:)
 awk -v m="$lit" 'BEGIN { exit !(m > 0.01) }' || fail "no text on the panel (mean $lit)"
 expect_eq "$(od -An -c "$data/datat11.sch" | tr -s ' ' | head -c 12)" " R i u 001 n" "the text file while the message shows"
+# Nothing is to happen while the box waits for its click: a while later the
+# file is still as it was.
+sleep 0.5
+expect_eq "$(od -An -c "$data/datat11.sch" | tr -s ' ' | head -c 12)" " R i u 001 n" "the text file half a second later"
 
 echo "message box: a click ends it, and the repair goes ahead"
 xdotool mousemove --window "$win" 600 360 click 1
-for _ in $(seq 40); do grep -q '^Riunione' "$data/datat11.sch" && break; sleep 0.05; done
+wait_until "$WAIT_SECONDS" grep -q '^Riunione' "$data/datat11.sch" || true
 expect_eq "$(cat "$data/datat11.sch" | tr -d '\r')" "Riunione||||" "the text file after the click"
-sleep 0.3
-screenshot "$win" "$work/after.png"
-gone=$(panel_pixels "$work/after.png")
-[ "$gone" -lt 2000 ] || fail "the panel is still there after the click ($gone pixels)"
+gone=$shown
+panel_gone() { gone=$(panel_pixels "$1") && [ "$gone" -lt 2000 ]; }
+wait_shot "$win" "$work/after.png" panel_gone "$work/after.png" || fail "the panel is still there after the click ($gone pixels)"
 close_window "$build" "$win"
-wait "$app" || fail "the program exited with $?"
+wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
+status=0
+wait "$app" || status=$?
 app=
+[ "$status" -eq 0 ] || fail "the program exited with $status"
 echo "message box: the program's own box shown, kept until the click, the repair after it"

@@ -6,7 +6,8 @@
 build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 
 # A home with a sheet and its backups, as a user has one.
 home="$work/home"
@@ -18,12 +19,12 @@ touch -d '2020-01-01 12:00' "$home"/share/Varn-data/*
 snapshot() { (cd "$home" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec sha1sum {} + | sort); }
 before=$(snapshot)
 
-# refused WHAT MESSAGE ENV...: starts the program with the environment changed
-# as given; it must end non-zero within 3 s, having said MESSAGE, and left the
-# home as it was.
+# refused WHAT MESSAGE LIMIT_MS ENV...: starts the program with the
+# environment changed as given; it must end non-zero within LIMIT_MS, having
+# said MESSAGE, and left the home as it was. Its time is left in $ms.
 refused() {
-  local what=$1 message=$2 status=0 t0 ms
-  shift 2
+  local what=$1 message=$2 limit=$3 status=0 t0
+  shift 3
   echo "no display: $what"
   t0=$(date +%s%N)
   (cd "$home/prog" && exec env "$@" XDG_DATA_HOME="$home/share" timeout -s KILL 10 "$build/varn") \
@@ -32,20 +33,24 @@ refused() {
   echo "   status $status after $ms ms: $(grep varn: "$work/err" || true)"
   [ "$status" -ne 0 ] || fail "$what: the program ended with status 0"
   [ "$status" -ne 137 ] || fail "$what: the program was still running after 10 s"
-  [ "$ms" -lt 3000 ] || fail "$what: the program took $ms ms to end"
+  [ "$ms" -lt "$limit" ] || fail "$what: the program took $ms ms to end (less than $limit expected)"
   grep -q "^varn: no window can be opened here ($message" "$work/err" ||
     fail "$what: standard error said: $(cat "$work/err")"
   expect_eq "$(snapshot)" "$before" "$what: the home after the start"
 }
 
-refused "no DISPLAY at all" "no display" -u DISPLAY -u WAYLAND_DISPLAY
+refused "no DISPLAY at all" "no display" 3000 -u DISPLAY -u WAYLAND_DISPLAY
+start_ms=$ms
 n=99
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-refused "DISPLAY :$n, which no server holds" "no display" -u WAYLAND_DISPLAY DISPLAY=":$n"
+refused "DISPLAY :$n, which no server holds" "no display" 3000 -u WAYLAND_DISPLAY DISPLAY=":$n"
+[ "$ms" -le "$start_ms" ] || start_ms=$ms
 
+# A server that does not answer is given 2 s; what a start that is refused at
+# once costs on this machine just now comes on top, and a second to spare.
 start_xvfb
 kill -STOP "$XVFB_PID"
-refused "a display whose server does not answer" "the display does not answer" -u WAYLAND_DISPLAY
+refused "a display whose server does not answer" "the display does not answer" $(( 2000 + start_ms + 1000 )) -u WAYLAND_DISPLAY
 kill -CONT "$XVFB_PID"
 stop_xvfb
 
@@ -55,9 +60,16 @@ mkdir -p "$named/share" "$named/prog"
 (cd "$named/prog" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$named/share" \
   "$build/varn") 2>"$work/named.err" &
 app=$!
-sleep 1
-kill -0 "$app" 2>/dev/null || fail "the program did not run on the named off-screen driver: $(cat "$work/named.err")"
+# A start that took the video driver writes its phone code (a refused one
+# writes nothing and ends); SDL has by then made a TERM a close request.
+code_or_ended() { [ -s "$named/prog/onlinecode.txt" ] || ended "$app"; }
+wait_until "$START_SECONDS" code_or_ended || fail "the program on the named off-screen driver neither started nor ended"
+alive "$app" || fail "the program did not run on the named off-screen driver: $(cat "$work/named.err")"
 kill -TERM "$app"
-wait "$app" || fail "the program on the named off-screen driver exited with $?"
+wait_exit "$app" || fail "the program on the named off-screen driver did not end within $WAIT_SECONDS s of a TERM"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the program on the named off-screen driver exited with $status"
 [ -e "$named/share/Varn-data/data11.sch" ] || fail "the program on the named off-screen driver saved nothing"
 echo "no display: every start without a real window refused at once, the home untouched"

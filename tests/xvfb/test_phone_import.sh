@@ -8,7 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=${2:-$(cd "$here/../.." && pwd)}
 source "$here/lib.sh"
 work=$(mktemp -d)
-trap 'stop_http; stop_xvfb; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_http; stop_xvfb; rm -rf "$work"' EXIT
 
 today=$(date +%F)
 t=$(( ($(date -u -d "$today" +%s) - $(date -u -d 2017-12-31 +%s)) / 86400 ))
@@ -36,7 +37,7 @@ xdotool mousemove 1919 1079  # no bar hovered
 (cd "$prog" && XDG_DATA_HOME="$work/home/share" exec "$build/tests/varn_loopback") &
 app=$!
 started=$(date +%s.%N)
-win=$(wait_window 'Varn!') || fail "the window did not appear"
+win=$(wait_window 'Varn!' "$app") || fail "the window did not appear"
 
 echo "step: wait for the first import (10 s after start-up)"
 asked() {
@@ -44,34 +45,38 @@ asked() {
   n=$(grep -c "^GET /$segment/$code$1.atom HTTP/1.0$" "$work/http/requests.log" 2>/dev/null) || true
   echo "${n:-0}"
 }
-for i in $(seq 300); do
-  [ "$(asked 1)" -ge 1 ] && break
-  sleep 0.1
-done
-[ "$(asked 1)" -ge 1 ] || fail "no import within 40 s"
+# The program's own deadline: polled, with room for a slow start.
+import_asked() { [ "$(asked 1)" -ge 1 ]; }
+wait_until $(( START_SECONDS + 10 )) import_asked || fail "no import within $(( START_SECONDS + 10 )) s"
 first=$(python3 -c "import os, sys; print(os.stat(sys.argv[1]).st_mtime - float(sys.argv[2]))" \
   "$work/http/requests.log" "$started")
 echo "  the run asked for records 0 and 1, about $first s after start-up"
 expect_eq "$(asked 0)" 1 "requests for record 0"
 python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= 9.5 else 1)" "$first" ||
   fail "the import came before 10 s ($first s)"
-sleep 1  # the run ends and the view is redrawn
 
 echo "step: both sheet files hold the reminder, the marker is in temp"
+lines_are() { [ "$(wc -l <"$1")" = "$2" ]; }
+wait_until "$WAIT_SECONDS" lines_are "$data/data11.sch" $((before + 1)) || true
 expect_eq "$(wc -l <"$data/data11.sch")" $((before + 1)) "data file lines"
+wait_until "$WAIT_SECONDS" lines_are "$data/datat11.sch" $((before + 1)) || true
 expect_eq "$(wc -l <"$data/datat11.sch")" $((before + 1)) "text file lines"
 line=$(tail -n 1 "$data/data11.sch" | tr -d '\r')
 y=$(echo "$line" | cut -d '|' -f 3)
 expect_eq "$line" "$t|$((t + 2))|$y|1|-1|52|" "data line of the reminder"
 [ "$y" -ge 26 ] && [ "$y" -le 645 ] || fail "y $y lies outside 26..645"
 expect_eq "$(tail -n 1 "$data/datat11.sch" | tr -d '\r')" "Chiamare Anna|per il tetto|||" "text line"
-[ -f "$prog/temp/4711" ] || fail "no marker temp/4711"
+wait_file "$prog/temp/4711" "the record's marker"
 
 echo "step: the bar and its phone label on sheet 1 (pixels)"
-screenshot "$win" "$work/shot.png"
-python3 "$here/timeline_pixels.py" "$work/shot.png" "$data" "$src/resources/pictures" --today "$today" \
-  --verbose --min background=60 --min bars=3 --min outline=4 --min marks=1 >"$work/checks" ||
-  { grep FAIL "$work/checks" >&2; fail "pixels differ from the drawing rules"; }
+# The view is redrawn after the import has saved: the checks are repeated
+# until a frame passes them.
+drawn() {
+  screenshot "$win" "$work/shot.png" &&
+    python3 "$here/timeline_pixels.py" "$work/shot.png" "$data" "$src/resources/pictures" --today "$today" \
+      --verbose --min background=60 --min bars=3 --min outline=4 --min marks=1 >"$work/checks"
+}
+wait_until "$WAIT_SECONDS" drawn || { grep FAIL "$work/checks" >&2; fail "pixels differ from the drawing rules"; }
 label=$(grep -c "(item $before, kind 1) phone label" "$work/checks" || true)
 body=$(grep -c "(item $before, kind 1) body" "$work/checks" || true)
 echo "  $(tail -n 1 "$work/checks"); the reminder: $body body and $label label points"
@@ -80,6 +85,10 @@ echo "  $(tail -n 1 "$work/checks"); the reminder: $body body and $label label p
 
 echo "step: close the window; the program saves and ends with status 0"
 close_window "$build" "$win"
-wait "$app" || fail "exit status $?"
+wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "exit status $status"
 expect_eq "$(wc -l <"$data/data11.sch")" $((before + 1)) "data file lines after exit"
 echo "PASS"

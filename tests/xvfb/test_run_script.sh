@@ -9,7 +9,7 @@ src=${2:-$(cd "$here/../.." && pwd)}
 source "$here/lib.sh"
 work=$(mktemp -d)
 others=()
-trap 'for p in "${others[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'stop "${others[@]}"; rm -rf "$work"' EXIT
 shot="$src/build/varn-screenshot.png"
 
 # The user's home: a sheet, its backups and a setting.
@@ -61,14 +61,16 @@ run first
 expect_varn_shot "first run" first
 
 echo "run script: two other X servers on the display numbers Xvfb takes first, each with a window titled 'Varn!'"
+# other_up N PID: server N has written its display number, or has ended.
+other_up() { grep -q '^[0-9]' "$work/other$1" 2>/dev/null || ended "$2"; }
 for n in 1 2; do
   rm -f "$work/other$n"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/other$n" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/other$n" >/dev/null 2>&1 &
   others+=($!)
-  for _ in $(seq 100); do grep -q '^[0-9]' "$work/other$n" 2>/dev/null && break; sleep 0.05; done
+  wait_until "$START_SECONDS" other_up "$n" "$!" || true
   grep -q '^[0-9]' "$work/other$n" || fail "the other X server $n did not start"
   d=":$(cat "$work/other$n")"
-  DISPLAY="$d" xlogo -title 'Varn!' -geometry 1200x720+0+0 2>/dev/null &
+  DISPLAY="$d" xlogo -title 'Varn!' -geometry 1200x720+0+0 >/dev/null 2>&1 &
   others+=($!)
   DISPLAY="$d" wait_window 'Varn!' >"$work/decoy$n" || fail "no window on the other server $d"
   echo "run script: the other server $n is on $d"

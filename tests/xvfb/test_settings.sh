@@ -9,7 +9,7 @@ src=$2
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_http; stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop "$app"; stop_http; stop_xvfb; rm -rf "$work"' EXIT
 
 data="$work/share/Varn-data"
 mkdir -p "$data" "$work/prog" "$work/bin"
@@ -24,14 +24,13 @@ start_loopback() {
   (cd "$work/prog" && XDG_DATA_HOME="$work/share" PATH="$work/bin:$PATH" exec "$build/tests/varn_loopback") &
   app=$!
 }
-# window_size WINDOW: its size as X has it, WxH.
-window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 end_program() {
   close_window "$build" "$1"
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end after the close request"
-  wait "$app" || fail "exit status $?"
+  wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
+  local status=0
+  wait "$app" || status=$?
   app=
+  [ "$status" -eq 0 ] || fail "exit status $status"
 }
 
 echo "starting Xvfb at 1920x1080 and the HTTP server on port $VARN_LOOPBACK_PORT"
@@ -41,69 +40,52 @@ printf '342\n' >"$work/http/varnrelease.txt"
 
 echo "starting the loopback build on a fresh data folder"
 start_loopback
-win=$(wait_window 'Varn!') || fail "the window did not appear"
-sleep 0.5
+win=$(wait_window 'Varn!' "$app") || fail "the window did not appear"
 xdotool mousemove --window "$win" 600 400
-sleep 0.2
-screenshot "$win" "$work/start.png"
+wait_pixels "$win" "$work/start.png" "the first frame: a dark row line" 50 415 A0A0A0
 expect_eq "$(size "$work/start.png")" "1200x720" "first window"
-expect_eq "$(pixel "$work/start.png" 50 415)" "A0A0A0" "a dark row line"
 
 echo "clicking the settings icon at the top right corner"
 xdotool mousemove --window "$win" 1199 0 click 1
-sleep 0.4
-screenshot "$win" "$work/panel.png"
-expect_eq "$(pixel "$work/panel.png" 1010 150)" "646464" "the panel's grey"
-expect_eq "$(pixel "$work/panel.png" 830 50)" "464646" "row 1's box"
+wait_pixels "$win" "$work/panel.png" "the panel's grey and row 1's box" 1010 150 646464 830 50 464646
 
 echo "clicking the box of \"colori chiari\""
 header_dark=$(pixel "$work/panel.png" 1 2)
 expect_eq "$header_dark" "324632" "the dark header"
 xdotool mousemove --window "$win" 840 60 click 1
-sleep 0.4
-screenshot "$win" "$work/light.png"
-expect_eq "$(pixel "$work/light.png" 1 2)" "1FA2DC" "the light header"
-expect_eq "$(pixel "$work/light.png" 50 415)" "54B1DF" "a light row line"
-expect_eq "$(pixel "$work/light.png" 840 60)" "F0F0F0" "row 1 ticked"
+wait_pixels "$win" "$work/light.png" "the light header, a light row line, row 1 ticked" \
+  1 2 1FA2DC 50 415 54B1DF 840 60 F0F0F0
 [ -f "$data/light" ] && [ ! -s "$data/light" ] || fail "no empty light marker"
 
 echo "clicking the box of the 1920 row"
 xdotool mousemove --window "$win" 840 140 click 1
-sleep 0.8
-win=$(wait_window 'Varn!') || fail "no window after the size change"
-expect_eq "$(window_size "$win")" "1800x970" "window read back from X"
+# The window is opened anew at the new size.
+win=$(wait_window_size 'Varn!' 1800x970) || fail "window read back from X: expected 1800x970, saw:$win"
 [ -f "$data/extra" ] || fail "no extra marker"
 [ ! -e "$data/extra2" ] || fail "an extra2 marker is left"
-screenshot "$win" "$work/big.png"
-expect_eq "$(pixel "$work/big.png" 1600 150)" "646464" "the panel at the new right edge"
-expect_eq "$(pixel "$work/big.png" 1440 140)" "F0F0F0" "the 1920 row ticked"
-expect_eq "$(pixel "$work/big.png" 1 2)" "1FA2DC" "the theme kept in the new window"
+wait_pixels "$win" "$work/big.png" "the panel at the new right edge, the 1920 row ticked, the theme kept in the new window" \
+  1600 150 646464 1440 140 F0F0F0 1 2 1FA2DC
 
 echo "clicking the update row (the server publishes 342)"
 rm -f "$work/opened"
 xdotool mousemove --window "$win" 1440 260 click 1
-for _ in $(seq 60); do [ -s "$work/opened" ] && break; sleep 0.1; done
-[ -s "$work/opened" ] || fail "the stand-in browser was not started"
+wait_until "$WAIT_SECONDS" test -s "$work/opened" || fail "the stand-in browser was not started"
 expect_eq "$(cat "$work/opened")" "http://127.0.0.1" "the address given to the browser"
 grep -qx 'GET /varnrelease.txt HTTP/1.0' "$work/http/requests.log" || fail "the server saw no request"
-sleep 0.4
-screenshot "$win" "$work/update.png"
-expect_eq "$(pixel "$work/update.png" 1440 260)" "F0F0F0" "row 6 ticked"
-red=$(convert "$work/update.png" -crop 300x22+1460+249 +repage -fill black +opaque '#FF7878' -fill white -opaque '#FF7878' \
-  -format '%[fx:mean*w*h]' info:)
-awk -v n="$red" 'BEGIN { exit !(n >= 20) }' || fail "row 6 is not in red ($red pixels)"
+red=0
+row6_red() { pixels_are "$1" 1440 260 F0F0F0 && red=$(colour_count "$1" 300x22+1460+249 FF7878) && [ "$red" -ge 20 ]; }
+wait_shot "$win" "$work/update.png" row6_red "$work/update.png" ||
+  fail "row 6 ticked in red:$(pixels_seen "$work/update.png" 1440 260 F0F0F0), $red red pixels (20 at least)"
 end_program "$win"
 stop_xvfb
 
 echo "starting Xvfb at 1920x900 with the extra marker still there"
 XVFB_SCREEN=1920x900x24 start_xvfb
 start_loopback
-win=$(wait_window 'Varn!') || fail "the window did not appear on the short screen"
+wait_window 'Varn!' "$app" >/dev/null || fail "the window did not appear on the short screen"
 # The first window, cut to the screen, is replaced by the smaller one.
-sleep 1
-win=$(wait_window 'Varn!') || fail "no window after the fallback"
-expect_eq "$(window_size "$win")" "1200x720" "window on a screen 900 high"
-screenshot "$win" "$work/short.png"
+win=$(wait_window_size 'Varn!' 1200x720) || fail "window on a screen 900 high: expected 1200x720, saw:$win"
+wait_pixels "$win" "$work/short.png" "the light header in the smaller window" 1 2 1FA2DC
 expect_eq "$(size "$work/short.png")" "1200x720" "its picture"
 [ -f "$data/extra" ] || fail "the start took the marker away"
 end_program "$win"

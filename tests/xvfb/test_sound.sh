@@ -8,7 +8,8 @@ source "$(dirname "$0")/lib.sh"
 probe="$build/tests/window_probe"
 check="python3 $src/tests/xvfb/sound_check.py"
 work=$(mktemp -d)
-trap 'stop_xvfb; [ -n "${app:-}" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 # listen OUT NAME...: the probe plays the named sounds in one frame; what the
@@ -42,7 +43,8 @@ $check together "$work/clicks.raw" "${alone16[@]}" || fail "seventeen clicks are
 
 # audio_threads PID: the names of the process's threads that SDL's audio runs.
 audio_threads() { cat /proc/"$1"/task/*/comm 2>/dev/null | grep -E '^SDL(Audio|Hotplug)' || true; }
-# busy_threads PID: the threads other than the main one that ran in one second.
+# busy_threads PID: the threads other than the main one that ran in one
+# second (a second of the test's own: what is measured is idleness).
 busy_threads() {
   local t before=() after=() busy=0
   for t in /proc/"$1"/task/*; do [ "${t##*/}" = "$1" ] || before+=("$t $(grep ctxt_switches "$t/status" | tr -d ' \n')"); done
@@ -55,48 +57,63 @@ busy_threads() {
 
 echo "sound: the real program has no audio thread until a sound plays"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/varn.raw" start_varn "$build" "$work/idle"
-win=$(wait_window 'Varn!') || fail "the window did not appear"
-sleep 0.5
+win=$(wait_window 'Varn!' "$app") || fail "the window did not appear"
+wait_pixel "$win" 2 7 324632 "the first frame's header"
 expect_eq "$(audio_threads "$app")" "" "audio threads before any sound"
 [ ! -e "$work/varn.raw" ] || fail "the audio device was opened before any sound"
 expect_eq "$(busy_threads "$app")" "0" "threads that woke in an idle second before any sound"
 
 echo "sound: a sheet switch clicks; the device is open while it plays"
+# The device stays open for two quiet seconds after the sound: the poll
+# sees its thread long before.
+audio_running() { [ -n "$(audio_threads "$app")" ]; }
+audio_quiet() { [ -z "$(audio_threads "$app")" ]; }
 xdotool key F2
-for _ in $(seq 40); do [ -n "$(audio_threads "$app")" ] && break; sleep 0.025; done
-[ -n "$(audio_threads "$app")" ] || fail "no audio thread while the click plays"
-sleep 0.3
-nonzero=$(od -An -v -td2 -w2 "$work/varn.raw" | awk '$1 > 500 || $1 < -500 { n++ } END { print n + 0 }')
-[ "$nonzero" -gt 300 ] || fail "the click came out silent ($nonzero loud samples)"
+wait_until "$WAIT_SECONDS" audio_running || fail "no audio thread while the click plays"
+nonzero=0
+loud() { nonzero=$(od -An -v -td2 -w2 "$work/varn.raw" | awk '$1 > 500 || $1 < -500 { n++ } END { print n + 0 }') && [ "$nonzero" -gt 300 ]; }
+wait_until "$WAIT_SECONDS" loud || fail "the click came out silent ($nonzero loud samples)"
 
 echo "sound: after two quiet seconds the device is closed and no thread is left to wake"
-for _ in $(seq 60); do [ -z "$(audio_threads "$app")" ] && break; sleep 0.1; done
+wait_until "$WAIT_SECONDS" audio_quiet || true
 expect_eq "$(audio_threads "$app")" "" "audio threads once the sound is over"
 written=$(stat -c %s "$work/varn.raw")
 expect_eq "$(busy_threads "$app")" "0" "threads that woke in an idle second after the sound"
 expect_eq "$(stat -c %s "$work/varn.raw")" "$written" "bytes the closed device wrote"
 echo "sound: the next click opens it again"
 xdotool key F1
-for _ in $(seq 40); do [ -n "$(audio_threads "$app")" ] && break; sleep 0.025; done
-[ -n "$(audio_threads "$app")" ] || fail "no audio thread for the second click"
-close_window "$build" "$win"
-wait "$app" || fail "the program exited with $?"
-app=
+wait_until "$WAIT_SECONDS" audio_running || fail "no audio thread for the second click"
+close_program() {
+  close_window "$build" "$win"
+  wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request$1"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "the program exited with $status$1"
+}
+close_program ""
 
 # no_device DRIVER: the real program started with SDL's audio set to DRIVER,
 # which cannot open a device here; two sheet switches click, then the window
 # is closed.
+# numeral FILE.png: pixels in the header colour where a sheet switched to
+# shows its numeral, near the bottom left: I has fewer than 10, II more.
+numeral() { colour_count "$1" 30x22+5+693 324632; }
+sheet2_shown() { [ "$(numeral "$1")" -ge 10 ]; }
+sheet1_shown() { [ "$(numeral "$1")" -lt 10 ]; }
 no_device() {
   SDL_AUDIODRIVER=$1 start_varn "$build" "$work/$1" 2>"$work/$1.err"
-  win=$(wait_window 'Varn!') || fail "the window did not appear with the $1 audio driver"
+  win=$(wait_window 'Varn!' "$app") || fail "the window did not appear with the $1 audio driver"
+  wait_pixel "$win" 2 7 324632 "the first frame's header with the $1 audio driver"
   xdotool key F2
-  sleep 0.2
+  wait_shot "$win" "$work/sheet.png" sheet2_shown "$work/sheet.png" || fail "F2 did not show sheet 2 with the $1 audio driver"
   xdotool key F1
+  wait_shot "$win" "$work/sheet.png" sheet1_shown "$work/sheet.png" || fail "F1 did not show sheet 1 with the $1 audio driver"
+  # Both clicks were played before the sheet was shown; a thread that the
+  # attempt left would still be there a moment later.
   sleep 0.3
   expect_eq "$(audio_threads "$app")" "" "audio threads left after the device could not be opened ($1)"
-  close_window "$build" "$win"
-  wait "$app" || fail "the program exited with $? with the $1 audio driver"
-  app=
+  close_program " with the $1 audio driver"
   [ "$(wc -l <"$work/$1.err")" -eq 1 ] || fail "with the $1 audio driver it printed: $(cat "$work/$1.err")"
   grep -q '^varn: no sound' "$work/$1.err" || fail "with the $1 audio driver it printed: $(cat "$work/$1.err")"
   [ -e "$work/$1/share/Varn-data/data11.sch" ] ||

@@ -3,14 +3,14 @@
 build=$1
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 echo "start-up: starting Varn on an empty data folder"
 start_varn "$build" "$work"
-win=$(wait_window 'Varn!') || fail "the window did not appear"
-sleep 0.5
-screenshot "$win" "$work/shot.png"
+win=$(wait_window 'Varn!' "$app") || fail "the window did not appear"
+wait_pixels "$win" "$work/shot.png" "the first frame's header" 2 7 324632
 expect_eq "$(size "$work/shot.png")" "1200x720" "window size"
 title="Varn! (build:341)$(printf '%45s' '')premere F1-F2-F3 per cambiare foglio"
 expect_eq "$(xdotool getwindowname "$win")" "$title" "title"
@@ -18,9 +18,11 @@ expect_eq "$(xdotool getwindowname "$win")" "$title" "title"
 [ -d "$work/prog/temp" ] || fail "no temp folder in the program folder"
 echo "start-up: closing the window; the sheets are saved empty"
 close_window "$build" "$win"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app" 2>/dev/null && fail "the program did not end after the close request"
-wait "$app" || fail "exit status $?"
+wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "exit status $status"
 data="$work/share/Varn-data"
 [ -f "$data/data11.sch" ] && [ ! -s "$data/data11.sch" ] || fail "no empty data11.sch"
 [ -f "$data/datat11.sch" ] && [ ! -s "$data/datat11.sch" ] || fail "no empty datat11.sch"
@@ -31,14 +33,19 @@ printf '1|1|1|1|-1|0|\r\n2|2|2|1|-1|0|\r\n3|3|3|1|-1|0|\r\n4|4|4|1|-1|0|\r\n5|5|
 printf 'a||||\r\nb||||\r\nc||||\r\nd||||\r\n' >"$data/datat11.sch"
 sum_before=$(cat "$data/data11.sch" "$data/datat11.sch" | md5sum)
 start_varn "$build" "$work"
-win=$(wait_window 'Varn!') || fail "the window did not appear for the damaged pair"
-sleep 0.7
-screenshot "$win" "$work/error.png"
+win=$(wait_window 'Varn!' "$app") || fail "the window did not appear for the damaged pair"
 # The error text sits at (20, 20): light pixels on the dark theme's ground.
-lit=$(convert "$work/error.png" -crop 80x14+20+20 +repage -colorspace gray -threshold 50% -format '%[fx:mean]' info:)
+# It stays for two seconds, then the program ends.
+error_lit() { lit=$(convert "$1" -crop 80x14+20+20 +repage -colorspace gray -threshold 50% -format '%[fx:mean]' info:); }
+error_shown() { screenshot "$win" "$work/error.png" && error_lit "$work/error.png" && awk -v m="$lit" 'BEGIN { exit !(m > 0.03) }'; }
+lit=0
+shown_or_ended() { error_shown || ended "$app"; }
+wait_until "$WAIT_SECONDS" shown_or_ended || true
 awk -v m="$lit" 'BEGIN { exit !(m > 0.03) }' || fail "no error text at (20, 20) (mean $lit)"
+wait_exit "$app" || fail "the program still ran $WAIT_SECONDS s after ERROR 077"
 status=0
 wait "$app" || status=$?
+app=
 [ "$status" -ne 0 ] || fail "ERROR 077 ended the program with status 0"
 expect_eq "$(cat "$data/data11.sch" "$data/datat11.sch" | md5sum)" "$sum_before" "sheet files after ERROR 077"
 [ ! -e "$data/data11.sch.backup" ] || fail "a save ran after ERROR 077"

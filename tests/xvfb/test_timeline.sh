@@ -11,7 +11,8 @@ src=${2:-$(cd "$here/../.." && pwd)}
 source "$here/lib.sh"
 pictures="$src/resources/pictures"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 # The pointer off every window, so no bar is hovered.
 xdotool mousemove 1919 1079
@@ -35,25 +36,23 @@ add_item() {
 }
 
 # shoot NAME HEADER_RGB: runs the program on the data folder of NAME, waits
-# for the header bar to show HEADER_RGB, leaves the screenshot in
-# $work/NAME.png and the window id in $win, and the program's pid in $app.
+# for its first frame, whose header bar shows HEADER_RGB, leaves that
+# screenshot in $work/NAME.png, the window id in $win and the program's pid in
+# $app. A frame is drawn whole and this one stays: nothing moves on its own.
 shoot() {
   start_varn "$build" "$work/$1"
-  win=$(wait_window 'Varn!') || fail "$1: the window did not appear"
-  local i
-  for i in $(seq 50); do
-    screenshot "$win" "$work/$1.png"
-    [ "$(pixel "$work/$1.png" 2 7)" = "$2" ] && break
-    sleep 0.1
-  done
-  sleep 0.3
-  screenshot "$win" "$work/$1.png"
+  win=$(wait_window 'Varn!' "$app") || fail "$1: the window did not appear"
+  wait_pixels "$win" "$work/$1.png" "$1: the header bar" 2 7 "$2"
 }
 
 # close NAME: the window manager's close; the program ends with status 0.
 close() {
   close_window "$build" "$win"
-  wait "$app" || fail "$1: exit status $?"
+  wait_exit "$app" || fail "$1: the program did not end within $WAIT_SECONDS s of the close request"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
 
 # at NAME X Y RGB WHAT

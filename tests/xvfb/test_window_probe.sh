@@ -3,15 +3,16 @@ build=$1
 source "$(dirname "$0")/lib.sh"
 probe="$build/tests/window_probe"
 work=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+app=
+trap 'stop "$app"; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 echo "window probe: drawing and the title"
 "$probe" draw >"$work/draw.out" &
 app=$!
-win=$(wait_window 'Varn probe') || fail "the probe window did not appear"
-sleep 0.3
-screenshot "$win" "$work/shot.png"
+win=$(wait_window 'Varn probe' "$app") || fail "the probe window did not appear"
+# The probe draws its one frame at once; its window stays 20 s at least.
+wait_pixels "$win" "$work/shot.png" "the probe's frame" 100 100 FF0000 1199 719 00FF00
 expect_eq "$(size "$work/shot.png")" "1200x720" "window size"
 expect_eq "$(xdotool getwindowname "$win")" "Varn probe è" "title"
 expect_eq "$(pixel "$work/shot.png" 100 100)" "FF0000" "rectangle top-left"
@@ -27,6 +28,7 @@ lit=$(convert "$work/shot.png" -crop 40x22+500+500 +repage -threshold 50% -forma
 awk -v m="$lit" 'BEGIN { exit !(m > 0.05) }' || fail "no text drawn (mean $lit)"
 close_window "$build" "$win"
 wait "$app" || fail "probe exited with $?"
+app=
 grep -q '^width 1200$' "$work/draw.out" || fail "width obtained: $(cat "$work/draw.out")"
 grep -q '^closed$' "$work/draw.out" || fail "the close request was not seen"
 
@@ -35,11 +37,12 @@ echo "window probe: the clipboard, both ways"
 # emoji from another program comes through whole.
 "$probe" clipboard >"$work/clip.out" &
 app=$!
-for _ in $(seq 100); do grep -q '^own' "$work/clip.out" 2>/dev/null && break; sleep 0.05; done
+wait_until "$START_SECONDS" grep -q '^own' "$work/clip.out" || fail "the clipboard probe said nothing: $(cat "$work/clip.out")"
 expect_eq "$(grep '^own' "$work/clip.out")" "own same" "own clipboard"
-expect_eq "$(timeout 5 xclip -o -selection clipboard)" "Città è perché €" "clipboard read by another program"
-printf 'Però così 🎉' | timeout 5 xclip -i -selection clipboard -loops 5 &
+expect_eq "$(timeout "$WAIT_SECONDS" xclip -o -selection clipboard)" "Città è perché €" "clipboard read by another program"
+printf 'Però così 🎉' | timeout "$WAIT_SECONDS" xclip -i -selection clipboard -loops 5 >/dev/null 2>&1 &
 wait "$app" || fail "clipboard probe exited with $?"
+app=
 expect_eq "$(grep '^read' "$work/clip.out")" "read Però così 🎉" "clipboard written by another program"
 
 echo "window probe: a sound through the disk audio driver"
