@@ -14,16 +14,8 @@ void CheckForUpdate() {
     platform::Delay(200);
     platform::PlaySound(assets.sndClick);
     if (auto in = platform::HttpGet(hosts.webHost, hosts.port, kReleasePath, UpdateCheckLimits())) {
-        // The first line as a line is read: up to LF or NUL, CR dropped.
-        std::u16string first;
         bool ended = false;
-        for (int c; (c = in->ReadByte()) >= 0;) {
-            if (c == '\n' || c == 0) {
-                ended = true;
-                break;
-            }
-            if (c != '\r') first.push_back(static_cast<char16_t>(c));
-        }
+        const std::u16string first = in->ReadLine(&ended);
         // A first line that ended is an answer, whatever follows it. One that
         // ran to the end of the data is one only when the host ended its
         // answer: a host that fell silent, broke off, sent past the cap or

@@ -84,6 +84,18 @@ start_varn() {
 # close_window BUILD WINDOW: the close request a window manager would send.
 close_window() { "$1/tests/wm_close" "$2"; }
 
+# close_and_wait BUILD WINDOW [WHAT]: that close request, then the program
+# started as $app must end, with status 0; WHAT begins the failure messages.
+close_and_wait() {
+  close_window "$1" "$2"
+  local what=${3:+$3: }
+  wait_exit "$app" || fail "${what}the program did not end within $WAIT_SECONDS s of the close request"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "${what}exit status $status"
+}
+
 stop_xvfb() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 
 # visible_windows PATTERN: the ids of the mapped windows whose name matches.

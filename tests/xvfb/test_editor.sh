@@ -161,10 +161,5 @@ last_line_is() { [ "$(tail -n 1 "$data/data11.sch")" = "$want" ]; }
 wait_until "$WAIT_SECONDS" last_line_is || expect_eq "$(tail -n 1 "$data/data11.sch")" "$want" "the pasted item's data line"
 
 echo "editor: closing the window"
-close_window "$build" "$win"
-wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_wait "$build" "$win"
 echo "editor: insert, edit, conclude, link and paste stored as typed"

@@ -43,10 +43,5 @@ expect_eq "$(cat "$data/datat11.sch" | tr -d '\r')" "Riunione||||" "the text fil
 gone=$shown
 panel_gone() { gone=$(panel_pixels "$1") && [ "$gone" -lt 2000 ]; }
 wait_shot "$win" "$work/after.png" panel_gone "$work/after.png" || fail "the panel is still there after the click ($gone pixels)"
-close_window "$build" "$win"
-wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "the program exited with $status"
+close_and_wait "$build" "$win"
 echo "message box: the program's own box shown, kept until the click, the repair after it"

@@ -140,10 +140,5 @@ wait_pixels "$win" "$work/back.png" "the dragged bar after F2 and F1" 360 570 DC
 expect_eq "$(head -n 1 "$data/data11.sch" | tr -d '\r')" "$((T - 4))|$((T - 3))|535|1|-1|0|" "data11.sch after F2 and F1"
 
 echo "navigation: closing the window"
-close_window "$build" "$win"
-wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_wait "$build" "$win"
 echo "navigation: wheel, arrows, home button, F2, move and drag as expected"

@@ -84,11 +84,6 @@ echo "  $(tail -n 1 "$work/checks"); the reminder: $body body and $label label p
 [ "$body" -ge 1 ] || fail "the reminder's bar was not seen"
 
 echo "step: close the window; the program saves and ends with status 0"
-close_window "$build" "$win"
-wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_wait "$build" "$win"
 expect_eq "$(wc -l <"$data/data11.sch")" $((before + 1)) "data file lines after exit"
 echo "PASS"

@@ -24,14 +24,6 @@ start_loopback() {
   (cd "$work/prog" && XDG_DATA_HOME="$work/share" PATH="$work/bin:$PATH" exec "$build/tests/varn_loopback") &
   app=$!
 }
-end_program() {
-  close_window "$build" "$1"
-  wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
-  local status=0
-  wait "$app" || status=$?
-  app=
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
 
 echo "starting Xvfb at 1920x1080 and the HTTP server on port $VARN_LOOPBACK_PORT"
 start_xvfb
@@ -76,7 +68,7 @@ red=0
 row6_red() { pixels_are "$1" 1440 260 F0F0F0 && red=$(colour_count "$1" 300x22+1460+249 FF7878) && [ "$red" -ge 20 ]; }
 wait_shot "$win" "$work/update.png" row6_red "$work/update.png" ||
   fail "row 6 ticked in red:$(pixels_seen "$work/update.png" 1440 260 F0F0F0), $red red pixels (20 at least)"
-end_program "$win"
+close_and_wait "$build" "$win"
 stop_xvfb
 
 echo "starting Xvfb at 1920x900 with the extra marker still there"
@@ -88,5 +80,5 @@ win=$(wait_window_size 'Varn!' 1200x720) || fail "window on a screen 900 high: e
 wait_pixels "$win" "$work/short.png" "the light header in the smaller window" 1 2 1FA2DC
 expect_eq "$(size "$work/short.png")" "1200x720" "its picture"
 [ -f "$data/extra" ] || fail "the start took the marker away"
-end_program "$win"
+close_and_wait "$build" "$win"
 echo "done"

@@ -83,15 +83,7 @@ expect_eq "$(stat -c %s "$work/varn.raw")" "$written" "bytes the closed device w
 echo "sound: the next click opens it again"
 xdotool key F1
 wait_until "$WAIT_SECONDS" audio_running || fail "no audio thread for the second click"
-close_program() {
-  close_window "$build" "$win"
-  wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request$1"
-  local status=0
-  wait "$app" || status=$?
-  app=
-  [ "$status" -eq 0 ] || fail "the program exited with $status$1"
-}
-close_program ""
+close_and_wait "$build" "$win"
 
 # no_device DRIVER: the real program started with SDL's audio set to DRIVER,
 # which cannot open a device here; two sheet switches click, then the window
@@ -113,7 +105,7 @@ no_device() {
   # attempt left would still be there a moment later.
   sleep 0.3
   expect_eq "$(audio_threads "$app")" "" "audio threads left after the device could not be opened ($1)"
-  close_program " with the $1 audio driver"
+  close_and_wait "$build" "$win" "with the $1 audio driver"
   [ "$(wc -l <"$work/$1.err")" -eq 1 ] || fail "with the $1 audio driver it printed: $(cat "$work/$1.err")"
   grep -q '^varn: no sound' "$work/$1.err" || fail "with the $1 audio driver it printed: $(cat "$work/$1.err")"
   [ -e "$work/$1/share/Varn-data/data11.sch" ] ||

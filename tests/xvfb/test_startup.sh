@@ -17,12 +17,7 @@ expect_eq "$(xdotool getwindowname "$win")" "$title" "title"
 [ -f "$work/prog/onlinecode.txt" ] || fail "no phone code file in the program folder"
 [ -d "$work/prog/temp" ] || fail "no temp folder in the program folder"
 echo "start-up: closing the window; the sheets are saved empty"
-close_window "$build" "$win"
-wait_exit "$app" || fail "the program did not end within $WAIT_SECONDS s of the close request"
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_and_wait "$build" "$win"
 data="$work/share/Varn-data"
 [ -f "$data/data11.sch" ] && [ ! -s "$data/data11.sch" ] || fail "no empty data11.sch"
 [ -f "$data/datat11.sch" ] && [ ! -s "$data/datat11.sch" ] || fail "no empty datat11.sch"

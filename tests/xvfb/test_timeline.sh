@@ -45,16 +45,6 @@ shoot() {
   wait_pixels "$win" "$work/$1.png" "$1: the header bar" 2 7 "$2"
 }
 
-# close NAME: the window manager's close; the program ends with status 0.
-close() {
-  close_window "$build" "$win"
-  wait_exit "$app" || fail "$1: the program did not end within $WAIT_SECONDS s of the close request"
-  local status=0
-  wait "$app" || status=$?
-  app=
-  [ "$status" -eq 0 ] || fail "$1: exit status $status"
-}
-
 # at NAME X Y RGB WHAT
 at() { expect_eq "$(pixel "$work/$1.png" "$2" "$3")" "$4" "$1: $5"; }
 
@@ -96,7 +86,7 @@ at dark 485 296 BE7649 "the connector's middle line"
 at dark 486 296 D28250 "connector into slot 9, right"
 echo "timeline: dark: checking the pixels worked out from the sheet"
 model dark "$data" "${mins[@]}"
-close dark
+close_and_wait "$build" "$win" dark
 
 # Light theme ("light" marker), the same sheet.
 echo "timeline: light theme at 1200 x 720"
@@ -113,7 +103,7 @@ at light 806 172 A0A0E3 "one-day note, slot 1"
 at light 281 442 FF7878 "delay marker of the activity 4 days late, slot 6: red 262 clamped"
 echo "timeline: light: checking the pixels worked out from the sheet"
 model light "$data" --light "${mins[@]}"
-close light
+close_and_wait "$build" "$win" light
 
 # The large size ("extra" marker), with a few more items: an activity 2 days
 # late (a marker without a badge), a material below the window (the red mark),
@@ -135,7 +125,7 @@ at extra 50 965 A0A0A0 "twentieth row line"
 at extra 731 102 DCD232 "activity over today, slot 0"
 echo "timeline: extra: checking the pixels worked out from the sheet"
 model extra "$data" --size 1800x970 "${mins[@]}" --min connectors=20
-close extra
+close_and_wait "$build" "$win" extra
 
 if [ -n "${VARN_DOCS_DIR:-}" ]; then
   mkdir -p "$VARN_DOCS_DIR"
