@@ -84,6 +84,7 @@ void LoadFontsStep() {
     assets.fontDual11 = platform::LoadFont("dual.dll", 11);
     assets.fontMono20 = platform::LoadFont("mono.dll", 20);
     assets.fontDual14 = platform::LoadFont("dual.dll", 14);
+    store::sheet.errorFont = assets.fontDual11;
 }
 
 void LoadSoundsStep() {

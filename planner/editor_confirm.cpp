@@ -47,7 +47,6 @@ void ConfirmEditor() {
 
     // A full sheet takes no more items: say so and leave the dialog as it is.
     if (AppendsItem(K) && !store::CanAppendItem()) {
-        platform::Frame().SetColour(255, 255, 255);
         store::ShowErrorText(store::kErrSheetFull);
         return;
     }

@@ -64,13 +64,6 @@ void DrawSyncText(int r, int g, int b, int y) {
     c.Text(text, static_cast<float>(app.screenW - c.TextWidth(text) - 20), static_cast<float>(y));
 }
 
-// What the program says while it imports is drawn in white in its default font.
-void ErrorTextLook() {
-    platform::Canvas& c = platform::Frame();
-    c.SetFont(assets.fontDual11);
-    c.SetColour(255, 255, 255);
-}
-
 // The item of a new record at index itemCount, and itemCount one higher.
 void AppendRecord(int32_t person, const std::string& text) {
     store::ItemTables& it = *store::items;
@@ -142,7 +135,6 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
     // could not be read and so is not saved over, takes none; the records
     // come in at a later run, once it can.
     if (!store::CanAppendItem() || store::sheet.unreadSheets.count(1)) {
-        ErrorTextLook();
         store::ShowErrorText(store::CanAppendItem() ? store::kErrUnreadable : store::kErrSheetFull);
         return rec;
     }
@@ -162,7 +154,6 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
 // save that fails takes the item out again and stops the run.
 bool TakeRecord(const Record& rec) {
     AppendRecord(rec.person, rec.text);
-    ErrorTextLook();
     if (!store::SaveSheet()) {
         DropLastItem();
         return false;

@@ -13,6 +13,12 @@ Backend* current = nullptr;
 Canvas frame;
 std::u16string windowTitle;
 uint64_t presentedGeneration = ~uint64_t{0};
+// The program's frames shown since the window opened, and the last of them
+// as read back for the error texts drawn over it (read once for all the
+// error texts shown before the next one).
+uint64_t framesShown = 0;
+uint64_t errorBaseOf = 0;
+Canvas errorBase;
 }  // namespace
 
 void SetBackend(Backend* b) {
@@ -35,6 +41,7 @@ bool OpenWindow(int w, int h, const std::u16string& title) {
     // drawing defaults.
     frame.Resize(gotW > 0 ? gotW : w, gotH > 0 ? gotH : h);
     presentedGeneration = ~uint64_t{0};
+    framesShown = errorBaseOf = 0;
     return ok;
 }
 
@@ -52,7 +59,40 @@ void Present() {
     // An unchanged frame is already on screen.
     if (frame.Generation() == presentedGeneration) return;
     presentedGeneration = frame.Generation();
+    ++framesShown;
     CurrentBackend().Present(frame);
+}
+
+void DrawErrorText(Canvas& c, const std::u16string& text, float x, float y, Font* font) {
+    c.ResetState();
+    c.SetFont(font);
+    const int padX = 5, padY = 3;
+    const float w = static_cast<float>(c.TextWidth(text) + 2 * padX);
+    const float h = static_cast<float>((font ? FontHeight(font) : 12) + 2 * padY);
+    // A red edge, a plate near black, the text in white.
+    c.SetColour(220, 60, 50);
+    c.Rect(x - padX - 1, y - padY - 1, w + 2, h + 2);
+    c.SetColour(20, 20, 20);
+    c.Rect(x - padX, y - padY, w, h);
+    c.SetBlend(true);
+    c.SetColour(255, 255, 255);
+    c.Text(text, x, y);
+}
+
+void ShowErrorText(const std::u16string& text, float x, float y, Font* font, int ms) {
+    if (errorBaseOf != framesShown || framesShown == 0) {
+        errorBaseOf = framesShown;
+        // Before the first frame of a window, or where the screen cannot be
+        // read, what has been drawn so far stands in for it.
+        if (framesShown == 0 || !CurrentBackend().ShownFrame(errorBase) || errorBase.Width() != frame.Width() ||
+            errorBase.Height() != frame.Height())
+            errorBase = frame;
+    }
+    Canvas shown = errorBase;
+    DrawErrorText(shown, text, x, y, font ? font : frame.CurrentFont());
+    CurrentBackend().Present(shown);
+    CurrentBackend().Delay(ms);
+    presentedGeneration = ~uint64_t{0};
 }
 
 void PumpMessages() { CurrentBackend().PumpMessages(); }

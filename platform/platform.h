@@ -47,6 +47,11 @@ public:
     // Pixel as 0xRRGGBB (alpha is always opaque on the frame).
     uint32_t Pixel(int x, int y) const;
     const uint32_t* Data() const { return px_.data(); }  // 0xAARRGGBB words
+    // The same words to fill in whole (a frame read back from the screen).
+    uint32_t* WritablePixels() {
+        ++gen_;
+        return px_.data();
+    }
     uint64_t Generation() const { return gen_; }        // grows with each change
 
     void SetClearColour(int r, int g, int b);
@@ -107,6 +112,9 @@ public:
     virtual int WindowHeight() = 0;  // its height, 0 without a window
     virtual void SetTitle(const std::u16string& title) = 0;
     virtual void Present(const Canvas& c) = 0;
+    // The frame on screen now, as the last present left it, sized as shown;
+    // false when there is none to read.
+    virtual bool ShownFrame(Canvas& into) = 0;
     virtual void PumpMessages() = 0;
     // input, as gathered by the last pump
     virtual int KeyHits(int key) = 0;  // presses since last asked (reading clears)
@@ -147,6 +155,13 @@ int WindowHeight();
 void SetTitle(const std::u16string& title);
 const std::u16string& WindowTitle();  // the caption of the window and of message boxes
 void Present();  // shows the frame (only when it changed) and keeps it
+// An error text at (x, y) in white on a dark plate, which reads over any
+// background, drawn over the last frame that Present showed (a frame still
+// being drawn is neither shown half done nor touched), for ms milliseconds.
+// The next Present shows the frame again. With no font, the frame's current one.
+void ShowErrorText(const std::u16string& text, float x, float y, Font* font, int ms);
+// That look drawn on a canvas (its drawing state is reset first).
+void DrawErrorText(Canvas& c, const std::u16string& text, float x, float y, Font* font);
 void PumpMessages();
 
 // ------------------------------------------------------------------ input

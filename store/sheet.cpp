@@ -275,11 +275,7 @@ bool FinishCutSave(const std::string& dataAt, const std::string& textAt) {
 std::string DataFilePath(int32_t n) { return sheet.dataDir + "/data1" + std::to_string(n) + ".sch"; }
 std::string TextFilePath(int32_t n) { return sheet.dataDir + "/datat1" + std::to_string(n) + ".sch"; }
 
-void ShowErrorText(const std::u16string& text) {
-    platform::Frame().Text(text, 20, 20);
-    platform::Present();
-    platform::Delay(2000);
-}
+void ShowErrorText(const std::u16string& text) { platform::ShowErrorText(text, 20, 20, sheet.errorFont, 2000); }
 
 bool EnsureDataDir() {
     if (platform::FileType(sheet.dataDir) == PathKind::None) {

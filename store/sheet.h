@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/platform.h"
 #include "store/items.h"
 
 namespace store {
@@ -72,6 +73,7 @@ struct SheetState {
     int32_t fewItems = 1;          // the last load found fewer than 3 items
     int32_t sheetNo = 1;           // the open sheet, 1 to 3
     std::string dataDir;           // folder of the sheet and marker files
+    platform::Font* errorFont = nullptr;  // the error texts' font; the frame's current one while unset
     // Sheets whose last load could not read a file: saving them would
     // overwrite what could not be read.
     std::set<int32_t> unreadSheets;
@@ -98,8 +100,8 @@ void LoadSheet(int32_t n);
 // failure an error text says why, the tables keep their content and the pair
 // a load reads back is the one before (or, after ERRORE 002, the new one).
 bool SaveSheet();
-// Draws an error text at (20, 20) in the current font and colour, shows the
-// frame and waits two seconds.
+// Shows an error text at (20, 20) for two seconds, in the one look every
+// error text has (see platform::ShowErrorText), in errorFont.
 void ShowErrorText(const std::u16string& text);
 
 }  // namespace store

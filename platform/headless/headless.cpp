@@ -24,9 +24,16 @@ bool HeadlessBackend::OpenWindow(int w, int h, const std::u16string& t) {
 
 void HeadlessBackend::Present(const Canvas& c) {
     ++presents;
+    shown_ = c;
     presenting = &c;
     if (onPresent) onPresent(*this, presents);
     presenting = nullptr;
+}
+
+bool HeadlessBackend::ShownFrame(Canvas& into) {
+    if (presents == 0) return false;
+    into = shown_;
+    return true;
 }
 
 void HeadlessBackend::PumpMessages() {

@@ -71,6 +71,7 @@ public:
     int WindowHeight() override { return windowH_; }
     void SetTitle(const std::u16string& t) override { title = t; }
     void Present(const Canvas& c) override;
+    bool ShownFrame(Canvas& into) override;
     void PumpMessages() override;
     int64_t Millisecs() override { return clock_; }
     void Delay(int ms) override;
@@ -87,6 +88,7 @@ private:
     std::vector<Event> queue_;
     int64_t clock_ = 1000;
     int windowW_ = 0, windowH_ = 0;
+    Canvas shown_;  // what the last present showed
     std::vector<std::unique_ptr<std::string>> sounds_;
 };
 

@@ -142,6 +142,16 @@ public:
         SDL_UpdateWindowSurface(window_);
     }
 
+    // The window surface keeps what the last present put there.
+    bool ShownFrame(Canvas& into) override {
+        if (!window_) return false;
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || s->w <= 0 || s->h <= 0) return false;
+        into.Resize(s->w, s->h);
+        return SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                 into.WritablePixels(), s->w * 4) == 0;
+    }
+
     void PumpMessages() override {
         sound_.Tick();
         SDL_Event e;

@@ -77,8 +77,8 @@ protected:
         ASSERT_NE(TestFont(), nullptr) << "no font under resources/fonts";
         // Each presented frame is kept and the frame cleared, so that every
         // error text is seen on its own.
-        backend.onPresent = [this](platform::headless::HeadlessBackend&, int) {
-            const platform::Canvas& f = platform::Frame();
+        backend.onPresent = [this](platform::headless::HeadlessBackend& hb, int) {
+            const platform::Canvas& f = *hb.presenting;
             frames.emplace_back(f.Data(), f.Data() + static_cast<size_t>(f.Width()) * f.Height());
             platform::Frame().Clear();
         };
@@ -116,8 +116,7 @@ protected:
                 platform::Canvas ref;
                 ref.Resize(kW, kH);
                 ref.Clear();
-                ref.SetFont(TestFont());
-                ref.Text(text, 20, 20);
+                platform::DrawErrorText(ref, text, 20, 20, TestFont());
                 if (std::equal(frame.begin(), frame.end(), ref.Data())) found = text;
             }
             out.push_back(found);

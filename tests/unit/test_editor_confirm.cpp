@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "timeline_fixture.h"
 #include "planner/editor_confirm.h"
 #include "planner/editor_grid.h"
 #include "planner/phone_code.h"
@@ -385,28 +386,24 @@ protected:
     }
     // The click on confirm: refused, the error text shown for two seconds.
     void ExpectRefused() {
-        const platform::Canvas before = platform::Frame();
+        const platform::Canvas before = platform::Frame();  // the frame last shown
+        std::vector<platform::Canvas> shown;
+        b.onPresent = [&](platform::headless::HeadlessBackend& hb, int) { shown.push_back(*hb.presenting); };
         b.delays.clear();
         b.soundsPlayed.clear();
         ConfirmClick();
+        b.onPresent = nullptr;
         EXPECT_EQ(planner::app.dialogOpen, 1);
         EXPECT_EQ(store::items->itemCount, store::kMaxItems);
         EXPECT_EQ(b.delays.front(), 2000);
         EXPECT_TRUE(b.soundsPlayed.empty());
-        // "ERRORE 008" in white in the default font at (20, 20), over the
-        // main view left of the dialog.
+        // "ERRORE 008" in the error texts' look at (20, 20), over the frame
+        // last shown, the dialog's text included.
         platform::Canvas ref = before;
-        ref.SetFont(planner::assets.fontDual11);
-        ref.SetColour(255, 255, 255);
-        ref.Text(store::kErrSheetFull, 20, 20);
-        int diffs = 0, inked = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x) {
-                diffs += ref.Pixel(x, y) != platform::Frame().Pixel(x, y);
-                inked += ref.Pixel(x, y) != before.Pixel(x, y);
-            }
-        EXPECT_GT(inked, 0);
-        EXPECT_EQ(diffs, 0) << "the error text at (20, 20) is not \"ERRORE 008\" in white";
+        platform::DrawErrorText(ref, store::kErrSheetFull, 20, 20, planner::assets.fontDual11);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(timeline_test::SameFrame(ref, shown.front()));
+        EXPECT_FALSE(timeline_test::SameRegion(before, shown.front(), 0, 0, 199, 99));
         EXPECT_EQ(platform::FileType(DataDir() + "/data11.sch"), platform::PathKind::None);
     }
 };

@@ -371,8 +371,8 @@ TEST_F(FullSheet, TakesNoRecordAndSaysSoForTwoSeconds) {
     PutRecords(0, 2);
     Start();
     Fill(store::kMaxItems);
-    std::vector<platform::Canvas> shown;  // the frame at each present
-    b.onPresent = [&](platform::headless::HeadlessBackend&, int) { shown.push_back(platform::Frame()); };
+    std::vector<platform::Canvas> shown;  // what each present showed
+    b.onPresent = [&](platform::headless::HeadlessBackend& hb, int) { shown.push_back(*hb.presenting); };
     b.delays.clear();
     ImportTurn();
     b.onPresent = nullptr;
@@ -382,14 +382,12 @@ TEST_F(FullSheet, TakesNoRecordAndSaysSoForTwoSeconds) {
     EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record that does not fit";
     ASSERT_FALSE(b.delays.empty());
     EXPECT_EQ(b.delays.front(), 2000);
-    // The syncing text, then "ERRORE 008" in white in the default font at
-    // (20, 20), as the editor shows it; then the redraw of the view.
+    // The syncing text, then "ERRORE 008" in the error texts' look at
+    // (20, 20) over it, as the editor shows it; then the redraw of the view.
     ASSERT_EQ(shown.size(), 3u);
     platform::Canvas ref = shown[0];
-    ref.SetFont(planner::assets.fontDual11);
-    ref.SetColour(255, 255, 255);
-    ref.Text(store::kErrSheetFull, 20, 20);
-    EXPECT_TRUE(timeline_test::SameRegion(ref, shown[1], 0, 0, 199, 99));
+    platform::DrawErrorText(ref, store::kErrSheetFull, 20, 20, planner::assets.fontDual11);
+    EXPECT_TRUE(timeline_test::SameFrame(ref, shown[1]));
     EXPECT_FALSE(timeline_test::SameRegion(shown[0], shown[1], 0, 0, 199, 99));
 
     // Once there is room, the records come in.
