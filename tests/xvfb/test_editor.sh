@@ -30,42 +30,6 @@ note="Concluso, $(date -d "$today" +%-d) ${months[$(( $(date -d "$today" +%-m) -
 # Entry colours of the menu's buttons.
 INSERISCI=3774C5 MODIFICA=83868A CONCLUDI=429E5A COLLEGA=83868A
 
-# A click with the pointer at X Y, in the window. Where it lands is where
-# the pointer is when the program gets to it: each click below waits for
-# what it does before the pointer moves on.
-click() { xdotool mousemove --window "$win" "$1" "$2" click "${3:-1}"; }
-# menu_entry X Y K COLOUR: a right click at (X, Y), then the menu's entry K
-# (0 = top), whose button shows COLOUR, opens the dialog, which covers
-# (200, 100) to (799, 499) with its dark grey.
-menu_entry() {
-  local ey=$(( $2 + 6 + 34 * $3 ))
-  click "$1" "$2" 3
-  wait_pixels "$win" "$work/menu.png" "the menu's entry $3 after a right click at ($1, $2)" $(( $1 + 10 )) "$ey" "$4"
-  click $(( $1 + 30 )) "$ey"
-  wait_pixels "$win" "$work/dialog.png" "the dialog after the menu's entry $3 at ($(( $1 + 30 )), $ey)" 210 480 323232
-  held_from=$(now_us)
-}
-# The dialog ignores clicks for 300 ms after it opens, and for 200 ms after
-# a paste: a click in it waits out what is left of 400 ms from when that was
-# seen. Typing need not.
-hold_off() {
-  local left=$(( held_from + 400000 - $(now_us) ))
-  [ "$left" -le 0 ] || sleep "0.$(printf '%06d' "$left")"
-}
-dialog_click() { hold_off; click "$@"; }
-# cell_lit FILE ROW COL: the text grid's cell COL of row ROW shows a
-# character: lit pixels right of where the cursor would stand in it.
-cell_lit() {
-  [ "$(convert "$1" -crop "6x18+$((228 + 10 * $3))+$((143 + 20 * $2))" +repage -colorspace gray -threshold 50% \
-    -format '%[fx:round(mean*w*h)]' info:)" -ge 5 ]
-}
-# wait_typed ROW COL WHAT: until the last character typed, in cell COL of
-# row ROW, is drawn: the program takes one typed character a frame, and a
-# confirmation before the last would store the text short.
-wait_typed() {
-  wait_shot "$win" "$work/typed.png" cell_lit "$work/typed.png" "$1" "$2" ||
-    fail "$3: no character drawn in cell $2 of row $1 of the text after $WAIT_SECONDS s"
-}
 # Typed through the X test extension to the window under the pointer, as
 # a keyboard would.
 type_text() { xdotool type --delay 60 "$1"; }
