@@ -234,9 +234,7 @@ public:
     bool Eof();
     // Bytes up to LF; a CR is dropped wherever it stands; NUL ends the line;
     // the end of the stream ends the last line. Each byte is one character.
-    // `ended`, when given, tells whether the line ended at LF or NUL rather
-    // than at the end of the stream.
-    std::u16string ReadLine(bool* ended = nullptr);
+    std::u16string ReadLine();
     // Low 8 bits of each character, then CR LF.
     bool WriteLine(const std::u16string& s);
     bool WriteByte(int b);
