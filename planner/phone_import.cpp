@@ -36,23 +36,14 @@ std::string Bytes(const std::u16string& s) {
 
 std::u16string Latin1(const std::string& s) { return platform::FromAscii(s); }
 
-// One line of a record body: bytes up to LF, CR dropped. `whole` tells
-// whether the LF came, or the response ended (or timed out) first.
-struct RecordLine {
-    std::string bytes;
-    bool whole = false;
-};
-
-RecordLine ReadRecordLine(platform::Stream& s) {
-    RecordLine l;
-    for (int b; (b = s.ReadByte()) >= 0;) {
-        if (b == '\n') {
-            l.whole = true;
-            break;
-        }
-        if (b != '\r') l.bytes += static_cast<char>(b);
-    }
-    return l;
+// One line of a record body: bytes up to LF, CR dropped. The end of the
+// answer ends the line too, and a line that never came reads as empty;
+// whether that end was clean the stream's Failed() tells.
+std::string ReadRecordLine(platform::Stream& s) {
+    std::string line;
+    for (int b; (b = s.ReadByte()) >= 0 && b != '\n';)
+        if (b != '\r') line += static_cast<char>(b);
+    return line;
 }
 
 // The syncing text at the window's bottom right, in the import's font.
@@ -116,17 +107,19 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
         "/" + hosts.syncSegment + "/" + Bytes(phone.onlineCode) + static_cast<char>('0' + r) + ".atom";
     std::unique_ptr<platform::Stream> s = platform::HttpGet(hosts.syncHost, hosts.port, path, limits);
     if (!s) return rec;
-    const RecordLine date = ReadRecordLine(*s);
-    if (date.bytes.size() != kDateLength) return rec;
-    const RecordLine id = ReadRecordLine(*s);
-    const RecordLine person = ReadRecordLine(*s);
-    // A response that ended before the text line began was cut off or
-    // fell silent: its numbers cannot be trusted, so the record waits
-    // for the next run.
-    if (!date.whole || !id.whole || !person.whole) return rec;
+    const std::string date = ReadRecordLine(*s);
+    if (date.size() != kDateLength) return rec;
+    const std::string id = ReadRecordLine(*s);
+    const std::string person = ReadRecordLine(*s);
+    // A host that ended its answer early left the lines it never sent empty.
+    // An answer cut before the text line began (the host fell silent or
+    // broke off, the answer ran past the cap or fell short of its declared
+    // length) cannot be trusted with its numbers: the record waits for the
+    // next run.
+    if (s->Failed()) return rec;
     // Named by the number, never by the line itself, so no record can
     // reach outside the folder.
-    rec.marker = std::string(kTempFolder) + "/" + Bytes(store::IntToText(store::TextToInt(Latin1(id.bytes))));
+    rec.marker = std::string(kTempFolder) + "/" + Bytes(store::IntToText(store::TextToInt(Latin1(id))));
     if (platform::FileType(rec.marker) != platform::PathKind::None) {
         rec.what = Fetched::Known;
         return rec;
@@ -138,14 +131,14 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
         store::ShowErrorText(store::CanAppendItem() ? store::kErrUnreadable : store::kErrSheetFull);
         return rec;
     }
-    const RecordLine text = ReadRecordLine(*s);
+    const std::string text = ReadRecordLine(*s);
     // The text is whole when its line ended, or when the host ended its
-    // answer after it; one that fell silent, broke off or ran past the cap
-    // waits for the next run, since its marker would keep the rest away.
-    if (!text.whole && s->Failed()) return rec;
+    // answer whole after it; one cut in the same ways waits for the next
+    // run, since its marker would keep the rest away.
+    if (s->Failed()) return rec;
     rec.what = Fetched::New;
-    rec.person = store::TextToInt(Latin1(person.bytes));
-    rec.text = text.bytes;
+    rec.person = store::TextToInt(Latin1(person));
+    rec.text = text;
     return rec;
 }
 

@@ -14,14 +14,14 @@ void CheckForUpdate() {
     platform::Delay(200);
     platform::PlaySound(assets.sndClick);
     if (auto in = platform::HttpGet(hosts.webHost, hosts.port, kReleasePath, UpdateCheckLimits())) {
-        bool ended = false;
-        const std::u16string first = in->ReadLine(&ended);
-        // A first line that ended is an answer, whatever follows it. One that
-        // ran to the end of the data is one only when the host ended its
-        // answer: a host that fell silent, broke off, sent past the cap or
-        // past the deadline was not reached, and the row keeps what it showed
-        // and no browser opens, as for one that refused.
-        if (ended || !in->Failed()) {
+        const std::u16string first = in->ReadLine();
+        // A first line counts when it ended, or when the answer ended whole
+        // after it; Failed() is set only when the read stopped short of that:
+        // the host fell silent, broke off, ran past the cap or the deadline,
+        // or its body fell short of its declared length. Such a host was not
+        // reached: the row keeps what it showed and no browser opens, as for
+        // one that refused.
+        if (!in->Failed()) {
             update.releaseText = first;
             if (update.releaseText != kBuildNo) platform::OpenUrl("http://" + hosts.webHost);
         }

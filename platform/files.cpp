@@ -328,11 +328,10 @@ int Stream::Peek() {
 
 bool Stream::Eof() { return Peek() == -1; }
 
-std::u16string Stream::ReadLine(bool* ended) {
+std::u16string Stream::ReadLine() {
     std::u16string line;
     for (;;) {
         int c = Next();
-        if (ended) *ended = c >= 0;
         if (c < 0 || c == 10 || c == 0) break;
         if (c == 13) continue;
         line.push_back(static_cast<char16_t>(c & 0xFF));

@@ -5,10 +5,13 @@
 // never replies costs a few seconds at most, never the program.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -179,7 +182,8 @@ bool SendAll(int fd, const std::string& data, int ioMs, Clock::time_point deadli
 
 // The response after the request went out: header lines are dropped on the
 // first read, then the body is given byte by byte. Headers and body share
-// one cap and one deadline.
+// one cap and one deadline. A body with a declared Content-Length ends there;
+// one that ends before it was cut.
 class HttpStream : public Stream {
 public:
     HttpStream(int fd, const HttpLimits& limits, Clock::time_point deadline)
@@ -188,13 +192,21 @@ public:
 
     int ReadByte() override {
         if (!headersSkipped_) SkipHeaders();
-        return Raw();
+        if (owed_ && *owed_ == 0) {
+            Close();  // what follows the declared length is no part of the answer
+            return -1;
+        }
+        const int b = Raw();
+        if (b < 0) return owed_ ? Cut() : -1;
+        if (owed_) --*owed_;
+        return b;
     }
 
     bool WriteBytes(const uint8_t*, size_t) override { return false; }
     // What was read is not the whole answer: the host stopped answering (a
-    // read wait ran out), the deadline passed, the connection broke, or the
-    // answer went on past the cap.
+    // read wait ran out), the deadline passed, the connection broke, the
+    // answer went on past the cap, its body fell short of its declared
+    // length, or that length could not be trusted.
     bool Failed() const override { return failed_; }
 
 private:
@@ -204,18 +216,51 @@ private:
     }
 
     // Up to and including the first line that is empty once its CR are
-    // dropped; headers that never end leave the body empty.
+    // dropped; headers that never end leave the body empty. A length that
+    // is no number, or two that differ, leave no body to trust.
     void SkipHeaders() {
         headersSkipped_ = true;
-        size_t lineLen = 0;
+        std::string line;
+        bool statusLine = true, trusted = true;
         for (int b; (b = Raw()) >= 0;) {
             if (b == '\n') {
-                if (lineLen == 0) return;
-                lineLen = 0;
+                if (line.empty()) {
+                    if (!trusted) Cut();
+                    return;
+                }
+                if (!statusLine) trusted = TakeHeader(line) && trusted;
+                statusLine = false;
+                line.clear();
             } else if (b != '\r') {
-                ++lineLen;
+                line += static_cast<char>(b);
             }
         }
+    }
+
+    // Notes a Content-Length; false when its value cannot be trusted.
+    bool TakeHeader(const std::string& line) {
+        static const std::string name = "content-length";
+        const size_t colon = line.find(':');
+        if (colon != name.size()) return true;
+        for (size_t i = 0; i < colon; ++i)
+            if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return true;
+        size_t i = colon + 1;
+        auto blanks = [&] {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        };
+        blanks();
+        const size_t digits = i;
+        uint64_t value = 0;
+        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+            const unsigned d = static_cast<unsigned>(line[i] - '0');
+            if (value > (UINT64_MAX - d) / 10) return false;
+            value = value * 10 + d;
+        }
+        if (i == digits) return false;
+        blanks();
+        if (i != line.size() || (owed_ && *owed_ != value)) return false;
+        owed_ = value;
+        return true;
     }
 
     // The next byte of the answer; -1 at its end, and for good after it.
@@ -265,6 +310,7 @@ private:
     size_t maxBytes_;
     Clock::time_point deadline_;
     size_t taken_ = 0;  // of headers and body
+    std::optional<uint64_t> owed_;  // of the body, when its length was declared
     bool headersSkipped_ = false;
     bool failed_ = false;
     uint8_t buf_[4096];

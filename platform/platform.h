@@ -249,9 +249,7 @@ public:
     bool Eof();
     // Bytes up to LF; a CR is dropped wherever it stands; NUL ends the line;
     // the end of the stream ends the last line. Each byte is one character.
-    // `ended`, when given, tells whether the line ended at LF or NUL rather
-    // than at the end of the stream.
-    std::u16string ReadLine(bool* ended = nullptr);
+    std::u16string ReadLine();
     // Low 8 bits of each character, then CR LF.
     bool WriteLine(const std::u16string& s);
     bool WriteByte(int b);
@@ -283,9 +281,13 @@ struct HttpLimits {
 // HTTP/1.0 GET: "GET path HTTP/1.0", "Host: host", empty line, each with CR LF.
 // Header lines are dropped up to the first empty line; the status is not
 // examined, redirections are not followed. Null when no connection is made
-// in time. The stream's Failed() tells that what was read is not the whole
-// answer: a read wait or the deadline ran out, the connection broke, or the
-// answer ran past the cap. A clean end is the host closing after the answer.
+// in time. A body with a Content-Length header ends once that many bytes
+// were read; without one it runs to the host's close. The stream's Failed()
+// tells that what was read is not the whole answer: a read wait or the
+// deadline ran out, the connection broke, the answer ran past the cap, the
+// body ended short of its Content-Length, or that header was no number or
+// came twice with different values. A clean end is the host closing after
+// the answer, or the body reaching its declared length.
 std::unique_ptr<Stream> HttpGet(const std::string& host, int port, const std::string& path,
                                 const HttpLimits& limits = HttpLimits{});
 

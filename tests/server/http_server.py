@@ -15,6 +15,8 @@ same name ending in ".mode" makes that path misbehave on purpose:
                  connection is reset (RST, not a clean close)
   drip MS        the whole answer, headers included, one byte every MS
                  milliseconds (until the client goes)
+  short BYTES    the headers with a Content-Length of the whole body, then
+                 only the body's first BYTES bytes, then a clean close
 
 A path with no file answers 404 with a short HTML page. Every request line is
 appended to ROOT/requests.log before the answer goes out, and the whole last
@@ -116,6 +118,10 @@ def serve(conn, root, lock):
                 # Time for the bytes to reach the client before the reset does.
                 time.sleep(0.2)
                 reset(conn)
+                return
+            if word == "short":
+                declared = b"Content-Length: %d\r\n\r\n" % len(body)
+                conn.sendall(head[:-2] + declared + body[: int(arg)])
                 return
             if word == "drip":
                 answer = head + body

@@ -225,7 +225,7 @@ TEST(HttpGet, BodyLinesReadTheSameWithCrLfAndLf) {
 }
 
 TEST(HttpGet, TheCapCountsHeadersAndBodyAndAnAnswerPastItIsCut) {
-    const std::string headers = "HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n";  // 41 bytes
+    const std::string headers = "HTTP/1.0 200 OK\r\nX-Padding: 123456789\r\n\r\n";  // 41 bytes
     struct Case {
         const char* what;
         std::string answer;
@@ -250,6 +250,60 @@ TEST(HttpGet, TheCapCountsHeadersAndBodyAndAnAnswerPastItIsCut) {
         EXPECT_EQ(s->Failed(), c.failed) << c.what;
     }
 }
+
+struct DeclaredCase {
+    const char* name;
+    std::string headers;  // after the status line, up to the empty line
+    std::string body;     // as sent
+    OneShotServer::Mode mode;
+    std::string read;     // the body as read
+    bool failed;
+};
+
+class DeclaredLength : public ::testing::TestWithParam<DeclaredCase> {};
+
+TEST_P(DeclaredLength, EndsTheBodyAndABodyShortOfItOrALengthNotToTrustIsCut) {
+    const DeclaredCase& c = GetParam();
+    OneShotServer server("HTTP/1.0 200 OK\r\n" + c.headers + "\r\n" + c.body, c.mode);
+    ASSERT_TRUE(server.Ok());
+    auto s = HttpGet("127.0.0.1", server.Port(), "/r", Short());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(ReadAll(*s), c.read);
+    EXPECT_EQ(s->ReadByte(), -1) << "the end stays the end";
+    EXPECT_EQ(s->Failed(), c.failed);
+    server.Request();
+}
+
+const std::string kPastTheCap(70000, 'z');
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpGet, DeclaredLength,
+    ::testing::Values(
+        DeclaredCase{"exactlyIt", "Content-Length: 5\r\n", "341\r\n", OneShotServer::Mode::Answer, "341\r\n", false},
+        DeclaredCase{"zero", "Content-Length: 0\r\n", "", OneShotServer::Mode::Answer, "", false},
+        DeclaredCase{"anyCaseBlanksAroundTheDigits", "content-LENGTH:\t 3 \t\r\n", "341",
+                     OneShotServer::Mode::Answer, "341", false},
+        DeclaredCase{"sameTwice", "Content-Length: 3\r\nX-A: 1\r\nContent-Length: 3\r\n", "341",
+                     OneShotServer::Mode::Answer, "341", false},
+        // Read past the length, the silence would cost a read wait and fail it.
+        DeclaredCase{"moreAfterItThenSilence", "Content-Length: 5\r\n", "341\r\nmore", OneShotServer::Mode::Stall,
+                     "341\r\n", false},
+        DeclaredCase{"moreAfterItThanTheCap", "Content-Length: 5\r\n", "341\r\n" + kPastTheCap,
+                     OneShotServer::Mode::Answer, "341\r\n", false},
+        DeclaredCase{"shortOfItThenClosed", "Content-Length: 10\r\n", "341\r\n", OneShotServer::Mode::Answer,
+                     "341\r\n", true},
+        DeclaredCase{"nothingOfIt", "Content-Length: 5\r\n", "", OneShotServer::Mode::Answer, "", true},
+        DeclaredCase{"inHeadersThatNeverEnd", "Content-Length: 5\r\nX-A: 1", "", OneShotServer::Mode::Answer, "",
+                     true},
+        DeclaredCase{"twoThatDiffer", "Content-Length: 3\r\nContent-Length: 4\r\n", "341",
+                     OneShotServer::Mode::Answer, "", true},
+        DeclaredCase{"letterAfterTheDigits", "Content-Length: 3x\r\n", "341", OneShotServer::Mode::Answer, "", true},
+        DeclaredCase{"noDigits", "Content-Length: \r\n", "341", OneShotServer::Mode::Answer, "", true},
+        DeclaredCase{"sign", "Content-Length: +3\r\n", "341", OneShotServer::Mode::Answer, "", true},
+        DeclaredCase{"twoNumbers", "Content-Length: 3 3\r\n", "341", OneShotServer::Mode::Answer, "", true},
+        DeclaredCase{"past64Bits", "Content-Length: 18446744073709551616\r\n", "341", OneShotServer::Mode::Answer,
+                     "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpGet, OnlyAHostThatClosesAfterItsAnswerEndsItCleanly) {
     const std::string answer = "HTTP/1.0 200 OK\r\n\r\n15-Dec-2026\r\n7\r\n0\r\nhalf of a te";

@@ -3,8 +3,8 @@
 // five lines from the text), the markers that keep a record from coming
 // twice and are made only once the save holds the record, one save per
 // record, a sheet that is full or cannot be saved, a save that fails, a host
-// that misbehaves, a text line that does not come whole, and how long a run
-// may wait for the network.
+// that misbehaves, a text line that does not come whole, a record that ends
+// early, and how long a run may wait for the network.
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -457,8 +457,8 @@ TEST_P(Misbehaving, StopsTheRunAtThatRecordWithNothingMade) {
 INSTANTIATE_TEST_SUITE_P(
     Import, Misbehaving,
     ::testing::Values(HostCase{"silent", "silent", ""}, HostCase{"hugeBody", "huge 1000000", ""},
-                      // Half of the body: the id line is cut after "1234".
-                      HostCase{"cutMidLine", "cut", "15-Dec-2026\r\n123456789\r\n3\r\nciao|\r\n"},
+                      // Its length declared, the body cut in the id line after "1234".
+                      HostCase{"cutMidLine", "short 17", "15-Dec-2026\r\n123456789\r\n3\r\nciao|\r\n"},
                       HostCase{"closedAtOnce", "close", ""}, HostCase{"refused", "refused", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -545,12 +545,57 @@ INSTANTIATE_TEST_SUITE_P(
         TextEndCase{"resetInTheTextLine", kBody, "reset " + std::to_string(Upto(kBody, "about", 0)), false},
         TextEndCase{"stalledBeforeItsLineEnd", kBody, "stall " + std::to_string(kBody.size() - 2), false},
         TextEndCase{"longerThanTheCap", kLongBody, "", false},
+        TextEndCase{"shortOfItsLengthInTheTextLine", kBody, "short " + std::to_string(Upto(kBody, "about", 0)),
+                    false},
+        TextEndCase{"shortOfItsLengthBeforeItsLineEnd", kBody, "short " + std::to_string(kBody.size() - 2), false},
         TextEndCase{"lineEnd", kBody, "", true},
         TextEndCase{"cleanEndWithoutLineEnd", kBody.substr(0, kBody.size() - 2), "", true},
+        TextEndCase{"itsDeclaredLength", kBody, "short " + std::to_string(kBody.size()), true},
         TextEndCase{"stalledAfterItsLineEnd", kBody + "more", "stall " + std::to_string(kBody.size()), true},
         TextEndCase{"resetAfterItsLineEnd", kBody + "more", "reset " + std::to_string(kBody.size()), true},
         TextEndCase{"capPassedAfterItsLineEnd", kBody + std::string(70000, 'z'), "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ a record that ends early
+
+struct EarlyEndCase {
+    const char* name;
+    std::string body;  // record 1 as served, ended by a clean close
+    std::string marker;
+    int person;
+};
+
+class EarlyEnd : public ImportTest, public ::testing::WithParamInterface<EarlyEndCase> {};
+
+TEST_P(EarlyEnd, TakesTheRecordWithTheLinesThatNeverCameEmptyAndTheRunGoesOn) {
+    const EarlyEndCase& c = GetParam();
+    PutRecords(0, 3);
+    Put(1, c.body);
+    Start();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 4));
+    ASSERT_EQ(Items(), 4);
+    const store::ItemTables& it = *store::items;
+    EXPECT_EQ(it.itPerson[1], c.person);
+    EXPECT_EQ((std::vector<std::u16string>{it.itLine1[1], it.itLine2[1], it.itLine3[1], it.itLine4[1], it.itLine5[1]}),
+              std::vector<std::u16string>(5));
+    EXPECT_EQ(it.itLine1[2], u"record 2");
+    EXPECT_EQ(it.itLine1[3], u"record 3");
+    std::vector<std::string> markers = {"7000", "7002", "7003", c.marker};
+    std::sort(markers.begin(), markers.end());
+    EXPECT_EQ(Markers(), markers);
+    // Known by its marker from then on.
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 4));
+    EXPECT_EQ(Items(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, EarlyEnd,
+                         ::testing::Values(EarlyEndCase{"afterTheDateLine", "16-Dec-2026", "0", 50},
+                                           EarlyEndCase{"afterTheIdLine", "16-Dec-2026\r\n9811", "9811", 50},
+                                           EarlyEndCase{"afterThePersonLine", "16-Dec-2026\r\n9801\r\n5", "9801", 55}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ a network that takes its time
 

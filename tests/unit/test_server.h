@@ -85,7 +85,8 @@ public:
         std::filesystem::remove(root_ + path + ".mode");
     }
     // "silent", "slow MS", "huge BYTES", "cut", "close", "stall BYTES",
-    // "reset BYTES" or "drip MS" (see http_server.py); "" for normal.
+    // "reset BYTES", "drip MS" or "short BYTES" (see http_server.py); ""
+    // for normal.
     void SetMode(const std::string& path, const std::string& mode) {
         std::filesystem::path p = root_ + path + ".mode";
         std::filesystem::create_directories(p.parent_path());

@@ -61,7 +61,7 @@ TEST(TestServer, MisbehavesOnRequest) {
     EXPECT_FALSE(platform::HttpGet("127.0.0.1", varn_test::RefusedPort(), "/x"));
 }
 
-TEST(TestServer, StallsResetsAndDripsAfterTheBytesAskedFor) {
+TEST(TestServer, StallsResetsDripsAndFallsShortAfterTheBytesAskedFor) {
     TestHttpServer srv;
     ASSERT_TRUE(srv.Ok());
     struct Case {
@@ -73,6 +73,8 @@ TEST(TestServer, StallsResetsAndDripsAfterTheBytesAskedFor) {
         {"reset 7", "0123456", true},
         {"drip 10", "0123456789\nabcdefghij\n", false},  // the whole answer, slowly
         {"stall 0", "", true},
+        {"short 7", "0123456", true},  // the whole body's length declared
+        {"short 22", "0123456789\nabcdefghij\n", false},
     };
     platform::HttpLimits quick;
     quick.ioMs = 300;

@@ -1,8 +1,9 @@
 // The update check of the settings panel's last row against the tests' own
 // HTTP server: the first line of the release file against build 341, the
 // browser opened or not, the row's three looks at exact pixels, the sounds,
-// and hosts that refuse, stay silent, break off, send a byte a second, or
-// whose name the resolver never answers.
+// and hosts that refuse, stay silent, break off, fall short of the length
+// they declared, send a byte a second, or whose name the resolver never
+// answers.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -272,6 +273,11 @@ TEST_F(UpdateCheckTest, AFirstLineThatEndedIsAnAnswerWhateverFollows) {
         {"resetInTheLine", "342\n", "reset 2", false},
         {"cleanEndInTheLine", "342", "", true},
         {"lineEndsWithNul", std::string("342\0", 4) + "x", "stall 4", true},
+        // The whole body's length declared, then a clean close.
+        {"shortInTheLine", "342\n", "short 2", false},
+        {"shortBeforeTheLineEnd", "342\n", "short 3", false},
+        {"shortAfterTheLine", "342\n34", "short 5", true},
+        {"declaredLengthWithoutLineEnd", "342", "short 3", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +288,7 @@ TEST_F(UpdateCheckTest, AFirstLineThatEndedIsAnAnswerWhateverFollows) {
         Check();
         EXPECT_EQ(update.releaseText, c.answer ? u"342" : u"341");
         EXPECT_EQ(b.urlsOpened.size(), c.answer ? 1u : 0u);
+        EXPECT_TRUE(Shows(c.answer ? Look::Other : Look::Latest));
     }
 }
 
