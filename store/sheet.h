@@ -89,14 +89,19 @@ std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
 // so with kErrNoDataDir once the window is open).
 bool EnsureDataDir();
 // Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
-// textCount, noItems and fewItems. A save cut between its two renames is
-// finished first. Ends the program when the two files hold different
+// textCount, noItems and fewItems. Before anything else, the backup pairs of
+// every sheet are settled: a replacement of one that a crash cut is
+// finished or undone, so each is its old pair or its new one, and what the
+// cut copies left is dropped. A save cut between its two renames is
+// finished next. Ends the program when the two files hold different
 // numbers of lines. A sheet file that is a link to a regular file is read
 // and written through the link.
 void LoadSheet(int32_t n);
 // Writes the items as sheet sheetNo. True when the new pair is in place; on
 // failure an error text says why, the tables keep their content and the pair
 // a load reads back is the one before (or, after ERRORE 002, the new one).
+// A backup that cannot be made never stops it; the backups are not replaced
+// while a cut replacement of them cannot be settled.
 bool SaveSheet();
 // Draws an error text at (20, 20) in the current font and colour, shows the
 // frame and waits two seconds.
