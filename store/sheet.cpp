@@ -252,18 +252,49 @@ bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint
     return true;
 }
 
+// The files of a pair that are there copied to names of their own: each
+// prefix with one ending free for both (FreeStamp), so that nothing is
+// copied over. True when every copy is on disk.
+bool CopyPairAside(const std::string& dataFrom, const std::string& textFrom, const std::string& dataPrefix,
+                   const std::string& textPrefix) {
+    const std::string ending = FreeStamp({dataPrefix, textPrefix});
+    for (const auto& [from, to] : {std::pair{dataFrom, dataPrefix + ending}, std::pair{textFrom, textPrefix + ending}}) {
+        if (platform::FileBytes(from) < 0) continue;
+        if (!platform::CopyFile(from, to)) return false;
+    }
+    return true;
+}
+
 // A pair of more than 999 lines copied whole to names of its own, before a
 // save writes the first 999 over it. True when both copies are on disk.
 bool SetAsideOverlongPair(int32_t n) {
     const std::string num = std::to_string(n);
-    const std::string dataPrefix = sheet.dataDir + "/data1" + num + ".overlong.";
-    const std::string textPrefix = sheet.dataDir + "/datat1" + num + ".overlong.";
-    const std::string ending = FreeStamp({dataPrefix, textPrefix});
-    for (const auto& [from, to] : {std::pair{DataFilePath(n), dataPrefix + ending},
-                                   std::pair{TextFilePath(n), textPrefix + ending}}) {
-        if (platform::FileType(from) == PathKind::None) continue;
-        if (!platform::CopyFile(from, to)) return false;
+    return CopyPairAside(DataFilePath(n), TextFilePath(n), sheet.dataDir + "/data1" + num + ".overlong.",
+                         sheet.dataDir + "/datat1" + num + ".overlong.");
+}
+
+// A backup pair holds items when a file of it is not empty.
+bool PairHoldsItems(int32_t n, const std::string& suffix) {
+    return platform::FileBytes(DataFilePath(n) + suffix) > 0 || platform::FileBytes(TextFilePath(n) + suffix) > 0;
+}
+bool BackupsHoldItems(int32_t n) {
+    return std::any_of(std::begin(kBackupSuffixes), std::end(kBackupSuffixes),
+                       [n](const char* suffix) { return PairHoldsItems(n, suffix); });
+}
+
+// The backup pairs of sheet n that hold items copied beside themselves under
+// a stamped name ("data11.sch.backup.<stamp>", never over a file), so that
+// no save can rotate them away. True when every copy is made; the sheet is
+// then done with for this run. A retry after a failure copies again the
+// pairs it had copied: one copy too many, nothing lost.
+bool SetAsideBackups(int32_t n) {
+    for (const char* suffix : kBackupSuffixes) {
+        const BackupNames p = BackupPair(n, suffix);
+        if (PairHoldsItems(n, suffix) && !CopyPairAside(p.data, p.text, p.data + ".", p.text + "."))
+            return false;
     }
+    sheet.backupsToSetAside.erase(n);
+    sheet.backupsSetAside.insert(n);
     return true;
 }
 
@@ -378,6 +409,16 @@ void LoadSheet(int32_t n) {
         ShowErrorText(kErrCountMismatch);
         platform::EndProgram(1);
     }
+    // A sheet whose files are gone (deleted or moved by hand) opens empty,
+    // and its backups may be all that is left of its items: they are set
+    // aside before a save can rotate them away, once a run, and until then
+    // no save rotates them (see SaveSheet).
+    if (dataLines == 0 && !sheet.backupsSetAside.count(n) &&
+        (!platform::PathTaken(DataFilePath(n)) || !platform::PathTaken(TextFilePath(n))) &&
+        BackupsHoldItems(n)) {
+        sheet.backupsToSetAside.insert(n);
+        SetAsideBackups(n);
+    }
 
     if (std::any_of(textBytes.begin(), textBytes.end(), IsControlByte)) {
         platform::MessageBox(kDamageMessage);
@@ -448,11 +489,13 @@ bool SaveSheet() {
 
     // Backups are copies, so the ".sch" names are never left empty. A pair
     // left cut by an earlier save of this run is settled first, and one that
-    // cannot be is not replaced.
+    // cannot be is not replaced; nor are backups still to be set aside.
     const bool olderSettled = SettlePair(n, ".oldbackup"), backupSettled = SettlePair(n, ".backup");
     DropCutCopies(n, n);
-    if (refreshOlder && olderSettled) KeepPair(n, data, text, ".oldbackup");
-    if (backupSettled) KeepPair(n, data, text, ".backup");
+    if (!sheet.backupsToSetAside.count(n) || SetAsideBackups(n)) {
+        if (refreshOlder && olderSettled) KeepPair(n, data, text, ".oldbackup");
+        if (backupSettled) KeepPair(n, data, text, ".backup");
+    }
 
     platform::Delay(300);
 

@@ -523,8 +523,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // With the sheet's files gone (deleted or moved by hand), a start and a
-// close keep the backups, the only copies left, byte for byte; so when only
-// one file of the pair is there.
+// close keep the backups, the only copies left, byte for byte, and the load
+// sets each pair aside under a stamped name of its own, before any later
+// save rotates them away; so when only one file of the pair is there.
 TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
     const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
     const std::map<std::string, std::string> backups = {
@@ -536,6 +537,8 @@ TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
             SCOPED_TRACE(testing::Message() << "left " << left << " seed " << seed);
             std::filesystem::remove_all(dir);
             std::filesystem::create_directory(dir);
+            sheet = store::SheetState{};  // a new start
+            sheet.dataDir = dir;
             for (const auto& [name, bytes] : backups) WriteBytes(Path(name), bytes);
             if (*left) WriteBytes(Path(left), "");
             Reload();
@@ -543,11 +546,65 @@ TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
             platform::SeedRnd(seed);
             EXPECT_TRUE(store::SaveSheet());
             for (const auto& [name, bytes] : backups) EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
-            EXPECT_EQ(ListDir(dir).size(), backups.size() + 2) << "the pair saved, nothing else";
             EXPECT_EQ(ReadBytes(data()), "");
             EXPECT_EQ(ReadBytes(text()), "");
+            // The rest: each backup under its own name and an ending the
+            // other file of its pair shares.
+            std::map<std::string, std::string> endings;
+            for (const std::string& name : ListDir(dir)) {
+                if (backups.count(name) || name == "data11.sch" || name == "datat11.sch") continue;
+                const size_t dot = name.rfind('.');
+                const std::string of = name.substr(0, dot);
+                ASSERT_TRUE(backups.count(of)) << name;
+                EXPECT_EQ(ReadBytes(Path(name)), backups.at(of)) << name;
+                endings[of] = name.substr(dot);
+            }
+            ASSERT_EQ(endings.size(), backups.size());
+            EXPECT_EQ(endings["data11.sch.backup"], endings["datat11.sch.backup"]);
+            EXPECT_EQ(endings["data11.sch.oldbackup"], endings["datat11.sch.oldbackup"]);
         }
     }
+}
+
+// Backups of a sheet whose files are gone that cannot be set aside yet are
+// not rotated: each save tries the copies again, and the backups take the
+// pair on disk only once they are made.
+TEST_F(SheetTest, BackupsNotYetSetAsideAreNotRotated) {
+    const std::string backupData = "1|2|0|1|-1|0|\r\n", backupText = "ultimo||||\r\n";
+    WriteBytes(data() + ".backup", backupData);
+    WriteBytes(text() + ".backup", backupText);
+    const auto stamped = [](const std::string& path) {
+        return path.find(".backup.") != std::string::npos && path.find(".backup.tmp") == std::string::npos;
+    };
+    platform::SetFileFaultHook(
+        [&](const std::string& op, const std::string& path) { return op == "copy" && stamped(path); });
+    Reload();
+    EXPECT_EQ(items->itemCount, 0);
+    const int64_t seedOlder = SeedsOfBothDraws().first;
+    for (int i = 0; i < 3; ++i) {
+        PutAll({{i, i, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
+        platform::SeedRnd(seedOlder);
+        EXPECT_TRUE(store::SaveSheet());
+        EXPECT_EQ(ReadBytes(data() + ".backup"), backupData);
+        EXPECT_EQ(ReadBytes(text() + ".backup"), backupText);
+        EXPECT_FALSE(Exists(data() + ".oldbackup"));
+    }
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "data11.sch.backup",
+                                                   "datat11.sch.backup"}));
+
+    platform::SetFileFaultHook(nullptr);
+    const std::string pairData = ReadBytes(data()), pairText = ReadBytes(text());
+    for (int i = 0; i < 2; ++i) {
+        platform::SeedRnd(seedOlder);
+        EXPECT_TRUE(store::SaveSheet());
+    }
+    const auto dataAside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
+    ASSERT_EQ(dataAside.size(), 1u) << "set aside once";
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(ReadBytes(Path(dataAside[0])), backupData);
+    EXPECT_EQ(ReadBytes(Path(textAside[0])), backupText);
+    EXPECT_EQ(ReadBytes(data() + ".oldbackup"), pairData) << "rotated from then on";
+    EXPECT_EQ(ReadBytes(text() + ".oldbackup"), pairText);
 }
 
 TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
