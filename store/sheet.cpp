@@ -74,18 +74,19 @@ std::u16string TextLine(int i) {
            items->itLine5[i];
 }
 
-// Writes the lines whole and puts them on disk; false when any of it failed.
+// Writes the lines whole and puts them on disk, with the permission bits of
+// the file they are to replace; false when any of it failed.
 template <typename LineOf>
-bool WriteLines(const std::string& path, LineOf lineOf) {
-    auto out = platform::WriteFile(path);
+bool WriteLines(const std::string& path, const std::string& replaces, LineOf lineOf) {
+    auto out = platform::WriteFile(path, replaces);
     if (!out) return false;
     for (int i = 0; i < items->itemCount; ++i)
         if (!out->WriteLine(lineOf(i))) return false;
     return out->Flush() && !out->Failed();
 }
 
-bool WriteBytesWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    auto out = platform::WriteFile(path);
+bool WriteBytesWhole(const std::string& path, const std::string& replaces, const std::vector<uint8_t>& bytes) {
+    auto out = platform::WriteFile(path, replaces);
     if (!out) return false;
     if (!bytes.empty() && !out->WriteBytes(bytes.data(), bytes.size())) return false;
     return out->Flush() && !out->Failed();
@@ -244,7 +245,7 @@ bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint
     const std::string damagedPrefix = sheet.dataDir + "/datat1" + std::to_string(n) + ".damaged.";
     std::string damagedPath = damagedPrefix + FreeStamp({damagedPrefix});
     std::string tmp = textAt + ".repair";
-    if (!WriteBytesWhole(tmp, clean) || !platform::CopyFile(textAt, damagedPath) ||
+    if (!WriteBytesWhole(tmp, textAt, clean) || !platform::CopyFile(textAt, damagedPath) ||
         !platform::RenameFile(tmp, textAt)) {
         platform::DeleteFile(tmp);
         return false;
@@ -481,7 +482,7 @@ bool SaveSheet() {
 
     // The new pair is whole on disk before anything of the old one changes;
     // the data file's half is written first (FinishCutSave relies on it).
-    if (!WriteLines(newData, DataLine) || !WriteLines(newText, TextLine)) {
+    if (!WriteLines(newData, data, DataLine) || !WriteLines(newText, text, TextLine)) {
         DropHalves(newData, newText);
         ShowErrorText(kErrNotWritten);
         return false;

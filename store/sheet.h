@@ -4,6 +4,8 @@
 // per item. LoadSheet reads a pair into the item tables, repairing a damaged
 // text file; SaveSheet writes the tables back, keeping the previous save and,
 // now and then, an older one, as backup pairs the program never loads.
+// Every file written keeps the permission bits of the one it replaces,
+// and every copy those of its source, so a private sheet stays private.
 #pragma once
 
 #include <cstdint>

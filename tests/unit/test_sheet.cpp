@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "file_modes.h"
 #include "store/numbers.h"
 #include "store_fixture.h"
 
@@ -605,6 +606,97 @@ TEST_F(SheetTest, BackupsNotYetSetAsideAreNotRotated) {
     EXPECT_EQ(ReadBytes(Path(textAside[0])), backupText);
     EXPECT_EQ(ReadBytes(data() + ".oldbackup"), pairData) << "rotated from then on";
     EXPECT_EQ(ReadBytes(text() + ".oldbackup"), pairText);
+}
+
+// The files a save writes keep the permission bits of those they replace,
+// and a copy those of its source: a private sheet stays private, its
+// backups, its repaired text file, the copy of its damaged one and the
+// pairs set aside with it. A sheet file reached through a link is the file
+// the link leads to.
+struct ModeCase {
+    const char* name;
+    mode_t mode;
+    bool linked;
+};
+
+class SheetFileModes : public SheetTest, public ::testing::WithParamInterface<ModeCase> {
+protected:
+    std::string away;
+    void SetUp() override {
+        SheetTest::SetUp();
+        away = dir + "-away";
+        std::filesystem::create_directory(away);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(away);
+        SheetTest::TearDown();
+    }
+};
+
+TEST_P(SheetFileModes, AreKeptBySavesRepairsAndCopies) {
+    using varn_test::ModeOf;
+    const ModeCase& c = GetParam();
+    const std::string dataAt = c.linked ? away + "/agenda.sch" : data();
+    const std::string textAt = c.linked ? away + "/agenda-testi.sch" : text();
+    WriteBytes(dataAt, "3000|3002|100|1|-1|0|\r\n");
+    WriteBytes(textAt, "vecchio||||\r\n");
+    if (c.linked) {
+        std::filesystem::create_symlink(dataAt, data());
+        std::filesystem::create_symlink(textAt, text());
+    }
+    for (const std::string& path : {dataAt, textAt}) ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
+
+    Reload();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        PutAll({{i, i + 1, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
+        platform::SeedRnd(i % 2 ? seedPlain : seedOlder);
+        ASSERT_TRUE(store::SaveSheet());
+        for (const std::string& path : {dataAt, textAt}) EXPECT_EQ(ModeOf(path), c.mode) << path;
+        for (const char* suffix : {".backup", ".oldbackup"})
+            for (const std::string& path : {data() + suffix, text() + suffix}) EXPECT_EQ(ModeOf(path), c.mode) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(data()) == c.linked);
+
+    // A damaged text file: the clean one and the damaged copy.
+    WriteBytes(textAt, std::string("rotto\x01||||\r\n"));
+    ASSERT_EQ(::chmod(textAt.c_str(), c.mode), 0);
+    Reload();
+    ASSERT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(textAt), "rotto||||\r\n");
+    EXPECT_EQ(ModeOf(textAt), c.mode);
+    const auto damaged = NamesStartingWith("datat11.damaged.");
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(ModeOf(Path(damaged[0])), c.mode);
+
+    // The sheet's files gone: its backups are set aside as they are.
+    std::filesystem::remove(data());
+    std::filesystem::remove(text());
+    Reload();
+    const auto aside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(ModeOf(Path(aside[0])), c.mode);
+    EXPECT_EQ(ModeOf(Path(textAside[0])), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFiles, SheetFileModes,
+                         ::testing::Values(ModeCase{"Private", 0600, false}, ModeCase{"GroupReadable", 0640, false},
+                                           ModeCase{"PrivateThroughLinks", 0600, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sheet's first save has no files to take bits from: its files are made as
+// any new file, and its first backups are copies of them.
+TEST_F(SheetTest, FirstSaveMakesFilesAsAnyNewFile) {
+    using varn_test::ModeOf;
+    PutAll({{1, 2, 0, 1, -1, 0, u"", u"primo", u"", u"", u"", u""}});
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ModeOf(data()), varn_test::NewFileMode());
+    EXPECT_EQ(ModeOf(text()), varn_test::NewFileMode());
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ModeOf(data() + ".backup"), varn_test::NewFileMode());
+    EXPECT_EQ(ModeOf(text() + ".backup"), varn_test::NewFileMode());
 }
 
 TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
