@@ -1,6 +1,7 @@
 // Files and streams on POSIX: whole-file copies and renames that never leave
 // a half-written file under the target's name, and buffered byte streams with
 // the line rules of the sheet and marker files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,13 +74,30 @@ int OpenRegularForReading(const std::string& path) {
 class FdCloser {
 public:
     explicit FdCloser(int fd) : fd_(fd) {}
-    ~FdCloser() { ::close(fd_); }
+    ~FdCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     FdCloser(const FdCloser&) = delete;
     FdCloser& operator=(const FdCloser&) = delete;
+    // Closed before the scope ends, where the close's own failure matters.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
 
 private:
     int fd_;
 };
+
+// The permission bits of the regular file at a path (links followed), for a
+// file written in its place; false when there is none.
+bool PermissionBits(const std::string& path, mode_t& bits) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    bits = st.st_mode & 0777;
+    return true;
+}
 
 class FileReadStream : public Stream {
 public:
@@ -235,19 +253,21 @@ bool CreateDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 
 
 bool CopyFile(const std::string& from, const std::string& to) {
     if (Faulted("copy", to)) return false;
-    int in = OpenRegularForReading(from);
+    const int in = OpenRegularForReading(from);
     if (in < 0) return false;
+    FdCloser inCloser(in);
+    struct stat st;
+    if (::fstat(in, &st) != 0) return false;
     // The copy is made beside the target and renamed over it once whole and
     // on disk, so the target is either the old file or the complete copy.
     std::string tmpl = to + ".copy-XXXXXX";
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
-    int out = ::mkstemp(tmp.data());
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    (void)::fchmod(out, 0644);
+    const int out = ::mkstemp(tmp.data());
+    if (out < 0) return false;
+    FdCloser outCloser(out);
+    // A copy of a private file stays private; set before any byte is in it.
+    (void)::fchmod(out, st.st_mode & 0777);
     bool ok = true;
     std::vector<uint8_t> buf(kBufSize);
     for (;;) {
@@ -260,9 +280,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
             break;
         }
     }
-    ::close(in);
     if (ok && (Faulted("sync", to) || ::fsync(out) != 0)) ok = false;
-    if (::close(out) != 0) ok = false;
+    if (!outCloser.Close()) ok = false;
     if (ok && ::rename(tmp.data(), to.c_str()) != 0) ok = false;
     if (!ok) {
         ::unlink(tmp.data());
@@ -270,6 +289,24 @@ bool CopyFile(const std::string& from, const std::string& to) {
     }
     SyncDir(ParentDir(to));
     return true;
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+int64_t FileBytes(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
@@ -290,17 +327,22 @@ std::unique_ptr<Stream> ReadFile(const std::string& path) {
     return std::make_unique<FileReadStream>(fd);
 }
 
-std::unique_ptr<Stream> WriteFile(const std::string& path) {
+std::unique_ptr<Stream> WriteFile(const std::string& path, const std::string& bitsOf) {
     if (Faulted("create", path)) return nullptr;
+    mode_t bits = 0644;
+    const bool keepBits = PermissionBits(bitsOf, bits);
     // As for reading, the open does not wait (a FIFO with no reader would
     // hold it for good), and only a regular file is written.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, bits);
     if (fd < 0) return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return nullptr;
     }
+    // Exactly the bits of the file this one replaces, whatever the umask or
+    // a file left under this name before; set before any byte is written.
+    if (keepBits) (void)::fchmod(fd, bits);
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::make_unique<FileWriteStream>(fd, path);

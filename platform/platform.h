@@ -234,9 +234,16 @@ std::string LinkTarget(const std::string& path);
 // opened, is no regular file (found without waiting), is larger or a read fails.
 bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::vector<uint8_t>& bytes);
 bool CreateDir(const std::string& path);  // the parent must exist
-bool CopyFile(const std::string& from, const std::string& to);  // a regular file, whole, synced
+// A regular file, whole and synced, with the permission bits of the source.
+bool CopyFile(const std::string& from, const std::string& to);
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
 bool DeleteFile(const std::string& path);
+// The names in a folder, "." and ".." left out, in no set order; none when
+// it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& dir);
+// The size of the regular file at a path (links followed); -1 when there is
+// no regular file there.
+int64_t FileBytes(const std::string& path);
 
 // A byte stream: a file opened for reading or writing, or an HTTP body.
 class Stream {
@@ -263,8 +270,11 @@ protected:
 // Null when it cannot be opened or is no regular file (found without waiting).
 std::unique_ptr<Stream> ReadFile(const std::string& path);
 // Created or truncated; null on failure or when something other than a
-// regular file is at the path (found without waiting).
-std::unique_ptr<Stream> WriteFile(const std::string& path);
+// regular file is at the path (found without waiting). It takes the
+// permission bits of the regular file at bitsOf (links followed), the file
+// it is to replace, when there is one; else a new file's are 0644 less the
+// umask.
+std::unique_ptr<Stream> WriteFile(const std::string& path, const std::string& bitsOf = std::string());
 
 // Tests make file operations fail: the hook sees the operation ("write",
 // "create", "copy", "rename", "delete", "sync", and "read" for ReadWholeFile

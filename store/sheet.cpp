@@ -1,6 +1,7 @@
 #include "store/sheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -73,18 +74,19 @@ std::u16string TextLine(int i) {
            items->itLine5[i];
 }
 
-// Writes the lines whole and puts them on disk; false when any of it failed.
+// Writes the lines whole and puts them on disk, with the permission bits of
+// the file they are to replace; false when any of it failed.
 template <typename LineOf>
-bool WriteLines(const std::string& path, LineOf lineOf) {
-    auto out = platform::WriteFile(path);
+bool WriteLines(const std::string& path, const std::string& replaces, LineOf lineOf) {
+    auto out = platform::WriteFile(path, replaces);
     if (!out) return false;
     for (int i = 0; i < items->itemCount; ++i)
         if (!out->WriteLine(lineOf(i))) return false;
     return out->Flush() && !out->Failed();
 }
 
-bool WriteBytesWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    auto out = platform::WriteFile(path);
+bool WriteBytesWhole(const std::string& path, const std::string& replaces, const std::vector<uint8_t>& bytes) {
+    auto out = platform::WriteFile(path, replaces);
     if (!out) return false;
     if (!bytes.empty() && !out->WriteBytes(bytes.data(), bytes.size())) return false;
     return out->Flush() && !out->Failed();
@@ -110,10 +112,6 @@ std::string SheetFileTarget(const std::string& path) {
     const std::string target = platform::LinkTarget(path);
     if (target.empty() || !platform::PathTaken(target)) return std::string();
     return target;
-}
-
-void DeleteIfThere(const std::string& path) {
-    if (platform::PathTaken(path)) platform::DeleteFile(path);
 }
 
 bool IsControlByte(uint8_t b) { return b <= 9; }
@@ -151,36 +149,91 @@ std::string FreeStamp(const std::vector<std::string>& prefixes) {
     }
 }
 
+// The new halves of a pair that is not in place yet are dropped, the text
+// file's first, and the data file's only once it is gone, so that a text
+// half never stays behind alone from a pair whose data half was not put in
+// place: a lone text half reads as "finish me" (see FinishCutSave and
+// SettlePair).
+void DropHalves(const std::string& dataHalf, const std::string& textHalf) {
+    if (platform::DeleteFile(textHalf) || !platform::PathTaken(textHalf)) platform::DeleteFile(dataHalf);
+}
+
+constexpr int32_t kSheetCount = 3;
+// The two backup pairs of a sheet: the previous save and an older one.
+constexpr const char* kBackupSuffixes[] = {".backup", ".oldbackup"};
+
+// A backup pair's files and the names its replacement is made under. Not
+// ".new": that name is the save's own (see FinishCutSave).
+struct BackupNames {
+    std::string data, text, dataTmp, textTmp;
+};
+BackupNames BackupPair(int32_t n, const std::string& suffix) {
+    const std::string data = DataFilePath(n) + suffix, text = TextFilePath(n) + suffix;
+    return {data, text, data + ".tmp", text + ".tmp"};
+}
+
 // A backup pair, the previous save (suffix ".backup") or the older one
 // (".oldbackup") of both files under the sheet's own names in the data
 // folder, replaced whole by copies of the pair on disk, or left as it was.
-// Both copies are made under temporary names first; the old data backup is
-// moved aside until the text backup is in place, so that a failed rename
-// can put it back, and whatever fails, the temporaries go. A pair with a
-// file missing is not copied: a backup, perhaps the only copy left, is never
-// deleted for want of something to put in its place. Its failures do not
-// stop the save.
+// Both copies are made under ".tmp" names, the data file's first, and then
+// renamed over the backups, the data file's first. CopyFile puts a copy
+// under its name only when it is whole and synced, so what is on disk
+// always tells how far a cut replacement got (see SettlePair): a text
+// ".tmp" is there only once the new pair was whole, a data ".tmp" alone
+// only before. A failure before the data backup is replaced drops the
+// copies (DropHalves); after it, the old data backup is gone and nothing
+// can be undone: the text ".tmp" stays for SettlePair to put in place. A
+// pair with a file missing is not copied: a backup, perhaps the only copy
+// left, is never deleted for want of something to put in its place. Its
+// failures do not stop the save.
 void KeepPair(int32_t n, const std::string& dataFrom, const std::string& textFrom, const std::string& suffix) {
     if (platform::FileType(dataFrom) != PathKind::File || platform::FileType(textFrom) != PathKind::File) return;
-    const std::string dataTo = DataFilePath(n) + suffix, textTo = TextFilePath(n) + suffix;
-    // Not ".new": that name is the save's own (see FinishCutSave).
-    const std::string dataTmp = dataTo + ".tmp", textTmp = textTo + ".tmp", dataWas = dataTo + ".prev";
-    const bool hadData = platform::PathTaken(dataTo);
-    if (platform::CopyFile(dataFrom, dataTmp) && platform::CopyFile(textFrom, textTmp) &&
-        (!hadData || platform::RenameFile(dataTo, dataWas))) {
-        if (platform::RenameFile(dataTmp, dataTo) && platform::RenameFile(textTmp, textTo)) {
-            if (hadData) platform::DeleteFile(dataWas);
-            return;
-        }
-        if (hadData) {
-            platform::RenameFile(dataWas, dataTo);
-        } else {
-            DeleteIfThere(dataTo);
-        }
+    const BackupNames to = BackupPair(n, suffix);
+    if (!platform::CopyFile(dataFrom, to.dataTmp) || !platform::CopyFile(textFrom, to.textTmp) ||
+        !platform::RenameFile(to.dataTmp, to.data)) {
+        DropHalves(to.dataTmp, to.textTmp);
+        return;
     }
-    DeleteIfThere(dataTmp);
-    DeleteIfThere(textTmp);
-    DeleteIfThere(dataWas);
+    platform::RenameFile(to.textTmp, to.text);
+}
+
+// A backup pair whose replacement was cut (see KeepPair) made whole: the new
+// pair finished when its text ".tmp" is there, else a lone data ".tmp"
+// dropped. The ".prev" name that an older build moved the old data backup
+// to while it replaced a pair is put back when the data backup is missing,
+// and dropped beside a pair made whole. True when nothing of a replacement
+// is left, so that the pair may be replaced again.
+bool SettlePair(int32_t n, const std::string& suffix) {
+    const BackupNames p = BackupPair(n, suffix);
+    const std::string dataWas = p.data + ".prev";
+    if (!platform::PathTaken(p.data) && platform::PathTaken(dataWas) && !platform::RenameFile(dataWas, p.data))
+        return false;
+    if (platform::PathTaken(p.textTmp)) {
+        if (platform::PathTaken(p.dataTmp) && !platform::RenameFile(p.dataTmp, p.data)) return false;
+        if (!platform::RenameFile(p.textTmp, p.text)) return false;
+    } else if (platform::PathTaken(p.dataTmp) && !platform::DeleteFile(p.dataTmp)) {
+        return false;
+    }
+    return !platform::PathTaken(dataWas) || platform::DeleteFile(dataWas);
+}
+
+// A temporary of CopyFile's ("<target>.copy-" and six letters or digits)
+// for a file of sheet n in the data folder, left by a copy that was cut: it
+// is never whole, nor anything's only copy.
+bool IsCutCopy(const std::string& name, int32_t n) {
+    const std::string num = std::to_string(n);
+    if (name.rfind("data1" + num + ".", 0) != 0 && name.rfind("datat1" + num + ".", 0) != 0) return false;
+    const std::string tail = ".copy-XXXXXX";
+    return name.size() > tail.size() && name.compare(name.size() - tail.size(), 6, tail, 0, 6) == 0 &&
+           std::all_of(name.end() - 6, name.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+// The cut copies of the files of sheets first to last dropped, in one look
+// at the folder.
+void DropCutCopies(int32_t first, int32_t last) {
+    for (const std::string& name : platform::FolderEntries(sheet.dataDir))
+        for (int32_t n = first; n <= last; ++n)
+            if (IsCutCopy(name, n)) platform::DeleteFile(sheet.dataDir + "/" + name);
 }
 
 // The text file's bytes 0 to 9 removed on disk: the damaged file is kept
@@ -192,10 +245,23 @@ bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint
     const std::string damagedPrefix = sheet.dataDir + "/datat1" + std::to_string(n) + ".damaged.";
     std::string damagedPath = damagedPrefix + FreeStamp({damagedPrefix});
     std::string tmp = textAt + ".repair";
-    if (!WriteBytesWhole(tmp, clean) || !platform::CopyFile(textAt, damagedPath) ||
+    if (!WriteBytesWhole(tmp, textAt, clean) || !platform::CopyFile(textAt, damagedPath) ||
         !platform::RenameFile(tmp, textAt)) {
         platform::DeleteFile(tmp);
         return false;
+    }
+    return true;
+}
+
+// The files of a pair that are there copied to names of their own: each
+// prefix with one ending free for both (FreeStamp), so that nothing is
+// copied over. True when every copy is on disk.
+bool CopyPairAside(const std::string& dataFrom, const std::string& textFrom, const std::string& dataPrefix,
+                   const std::string& textPrefix) {
+    const std::string ending = FreeStamp({dataPrefix, textPrefix});
+    for (const auto& [from, to] : {std::pair{dataFrom, dataPrefix + ending}, std::pair{textFrom, textPrefix + ending}}) {
+        if (platform::FileBytes(from) < 0) continue;
+        if (!platform::CopyFile(from, to)) return false;
     }
     return true;
 }
@@ -204,23 +270,33 @@ bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint
 // save writes the first 999 over it. True when both copies are on disk.
 bool SetAsideOverlongPair(int32_t n) {
     const std::string num = std::to_string(n);
-    const std::string dataPrefix = sheet.dataDir + "/data1" + num + ".overlong.";
-    const std::string textPrefix = sheet.dataDir + "/datat1" + num + ".overlong.";
-    const std::string ending = FreeStamp({dataPrefix, textPrefix});
-    for (const auto& [from, to] : {std::pair{DataFilePath(n), dataPrefix + ending},
-                                   std::pair{TextFilePath(n), textPrefix + ending}}) {
-        if (platform::FileType(from) == PathKind::None) continue;
-        if (!platform::CopyFile(from, to)) return false;
-    }
-    return true;
+    return CopyPairAside(DataFilePath(n), TextFilePath(n), sheet.dataDir + "/data1" + num + ".overlong.",
+                         sheet.dataDir + "/datat1" + num + ".overlong.");
 }
 
-// The new half of a save that is not in place yet is dropped. The text
-// file's ".new" goes first, and the data file's only once it is gone, so
-// that a ".new" text file never stays behind alone from a save whose data
-// file was not renamed in (see FinishCutSave).
-void DropNewHalves(const std::string& newData, const std::string& newText) {
-    if (platform::DeleteFile(newText) || !platform::PathTaken(newText)) platform::DeleteFile(newData);
+// A backup pair holds items when a file of it is not empty.
+bool PairHoldsItems(int32_t n, const std::string& suffix) {
+    return platform::FileBytes(DataFilePath(n) + suffix) > 0 || platform::FileBytes(TextFilePath(n) + suffix) > 0;
+}
+bool BackupsHoldItems(int32_t n) {
+    return std::any_of(std::begin(kBackupSuffixes), std::end(kBackupSuffixes),
+                       [n](const char* suffix) { return PairHoldsItems(n, suffix); });
+}
+
+// The backup pairs of sheet n that hold items copied beside themselves under
+// a stamped name ("data11.sch.backup.<stamp>", never over a file), so that
+// no save can rotate them away. True when every copy is made; the sheet is
+// then done with for this run. A retry after a failure copies again the
+// pairs it had copied: one copy too many, nothing lost.
+bool SetAsideBackups(int32_t n) {
+    for (const char* suffix : kBackupSuffixes) {
+        const BackupNames p = BackupPair(n, suffix);
+        if (PairHoldsItems(n, suffix) && !CopyPairAside(p.data, p.text, p.data + ".", p.text + "."))
+            return false;
+    }
+    sheet.backupsToSetAside.erase(n);
+    sheet.backupsSetAside.insert(n);
+    return true;
 }
 
 // A save cut after its first rename leaves the new data file in place beside
@@ -231,7 +307,7 @@ void DropNewHalves(const std::string& newData, const std::string& newText) {
 //    anything is renamed, and the data file's is renamed first. A save cut
 //    before that rename leaves a data ".new" (or none at all).
 //  - A failed save drops its halves text ".new" first, and the data ".new"
-//    only once that is gone (DropNewHalves).
+//    only once that is gone (DropHalves).
 //  - When the text file's rename fails after the data file's went through,
 //    nothing is put back: the cut state stays, to be finished. (Putting the
 //    old data file back could itself fail, and a text ".new" whose deletion
@@ -298,6 +374,11 @@ void LoadSheet(int32_t n) {
     items->itemCount = 0;
     sheet.textCount = 0;
     sheet.overlongSheets.erase(n);
+    // A start finds every sheet's backup pairs whole, before anything of a
+    // sheet is written; a sheet switch costs only a few looks.
+    for (int32_t m = 1; m <= kSheetCount; ++m)
+        for (const char* suffix : kBackupSuffixes) SettlePair(m, suffix);
+    DropCutCopies(1, kSheetCount);
     // Room for one append is always left.
     const int32_t limit = std::clamp(sheet.maxItems, 0, kMaxItems);
 
@@ -324,6 +405,16 @@ void LoadSheet(int32_t n) {
     if (CountLines(WithoutControlBytes(textBytes)) != dataLines) {
         ShowErrorText(kErrCountMismatch);
         platform::EndProgram(1);
+    }
+    // A sheet whose files are gone (deleted or moved by hand) opens empty,
+    // and its backups may be all that is left of its items: they are set
+    // aside before a save can rotate them away, once a run, and until then
+    // no save rotates them (see SaveSheet).
+    if (dataLines == 0 && !sheet.backupsSetAside.count(n) &&
+        (!platform::PathTaken(DataFilePath(n)) || !platform::PathTaken(TextFilePath(n))) &&
+        BackupsHoldItems(n)) {
+        sheet.backupsToSetAside.insert(n);
+        SetAsideBackups(n);
     }
 
     if (std::any_of(textBytes.begin(), textBytes.end(), IsControlByte)) {
@@ -387,20 +478,26 @@ bool SaveSheet() {
 
     // The new pair is whole on disk before anything of the old one changes;
     // the data file's half is written first (FinishCutSave relies on it).
-    if (!WriteLines(newData, DataLine) || !WriteLines(newText, TextLine)) {
-        DropNewHalves(newData, newText);
+    if (!WriteLines(newData, data, DataLine) || !WriteLines(newText, text, TextLine)) {
+        DropHalves(newData, newText);
         ShowErrorText(kErrNotWritten);
         return false;
     }
 
-    // Backups are copies, so the ".sch" names are never left empty.
-    if (refreshOlder) KeepPair(n, data, text, ".oldbackup");
-    KeepPair(n, data, text, ".backup");
+    // Backups are copies, so the ".sch" names are never left empty. A pair
+    // left cut by an earlier save of this run is settled first, and one that
+    // cannot be is not replaced; nor are backups still to be set aside.
+    const bool olderSettled = SettlePair(n, ".oldbackup"), backupSettled = SettlePair(n, ".backup");
+    DropCutCopies(n, n);
+    if (!sheet.backupsToSetAside.count(n) || SetAsideBackups(n)) {
+        if (refreshOlder && olderSettled) KeepPair(n, data, text, ".oldbackup");
+        if (backupSettled) KeepPair(n, data, text, ".backup");
+    }
 
     platform::Delay(300);
 
     if (!platform::RenameFile(newData, data)) {
-        DropNewHalves(newData, newText);
+        DropHalves(newData, newText);
         ShowErrorText(kErrDataNotReplaced);
         return false;
     }

@@ -3,7 +3,9 @@
 // and the text file "datat1<n>.sch" (line1|line2|line3|line4|line5), one line
 // per item. LoadSheet reads a pair into the item tables, repairing a damaged
 // text file; SaveSheet writes the tables back, keeping the previous save and,
-// now and then, an older one.
+// now and then, an older one, as backup pairs the program never loads.
+// Every file written keeps the permission bits of the one it replaces,
+// and every copy those of its source, so a private sheet stays private.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +82,11 @@ struct SheetState {
     // Sheets loaded from files of more than 999 lines whose pair has not been
     // set aside yet: the next save of such a sheet sets it aside first.
     std::set<int32_t> overlongSheets;
+    // Sheets found without their files while their backups held items, whose
+    // backups are not set aside yet: their saves rotate no backups until the
+    // copies are made. And those whose backups were set aside in this run.
+    std::set<int32_t> backupsToSetAside;
+    std::set<int32_t> backupsSetAside;
 };
 extern SheetState sheet;
 
@@ -91,14 +98,23 @@ std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
 // so with kErrNoDataDir once the window is open).
 bool EnsureDataDir();
 // Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
-// textCount, noItems and fewItems. A save cut between its two renames is
-// finished first. Ends the program when the two files hold different
+// textCount, noItems and fewItems. Before anything else, the backup pairs of
+// every sheet are settled: a replacement of one that a crash cut is
+// finished or undone, so each is its old pair or its new one, and what the
+// cut copies left is dropped. A save cut between its two renames is
+// finished next. Ends the program when the two files hold different
 // numbers of lines. A sheet file that is a link to a regular file is read
-// and written through the link.
+// and written through the link. When the sheet's files are missing (no
+// item, a file absent) while its backups hold items, the backup pairs are
+// copied aside under stamped names, once a run.
 void LoadSheet(int32_t n);
 // Writes the items as sheet sheetNo. True when the new pair is in place; on
 // failure an error text says why, the tables keep their content and the pair
 // a load reads back is the one before (or, after ERRORE 002, the new one).
+// A backup that cannot be made never stops it; the backups are not replaced
+// while a cut replacement of them cannot be settled, nor while backups of a
+// sheet found without its files still wait to be copied aside (each save
+// tries again).
 bool SaveSheet();
 // Shows an error text at (20, 20) for two seconds, in the one look every
 // error text has (see platform::ShowErrorText), in errorFont.

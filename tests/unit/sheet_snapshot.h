@@ -1,12 +1,20 @@
 // The whole state of the sheet in memory, every entry of every table (in use
-// or not) with the counts and flags, to compare two loads of a sheet.
+// or not) with the counts and flags, to compare two loads of a sheet; and
+// the same of any pair of files on disk, a backup pair among them.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "store/items.h"
 #include "store/sheet.h"
 
@@ -48,6 +56,40 @@ inline void PrintTo(const SheetSnapshot& s, std::ostream* os) {
     *os << "{items " << s.itemCount << ", texts " << s.textCount << ", line 1 of item 0: \"";
     for (char16_t c : s.l1[0]) *os << (c >= 32 && c < 127 ? static_cast<char>(c) : '?');
     *os << "\"}";
+}
+
+// The pair at these two paths as a load of the sheet reads it, from copies
+// in a folder of their own; the sheet in memory and its state are left as
+// they were. None when neither file is there. A test fails at half a pair
+// or at a pair whose counts differ.
+inline std::optional<SheetSnapshot> PairOnDisk(const std::string& dataPath, const std::string& textPath) {
+    namespace fs = std::filesystem;
+    const bool hasData = fs::exists(dataPath), hasText = fs::exists(textPath);
+    if (!hasData && !hasText) return std::nullopt;
+    EXPECT_TRUE(hasData && hasText) << "half a pair: " << dataPath << " " << textPath;
+    char tmpl[] = "/tmp/varn-pair-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        ADD_FAILURE() << "no folder for the pair";
+        return std::nullopt;
+    }
+    const std::string folder = tmpl;
+    if (hasData) fs::copy_file(dataPath, folder + "/data11.sch");
+    if (hasText) fs::copy_file(textPath, folder + "/datat11.sch");
+    const store::SheetState state = store::sheet;
+    const auto tables = std::make_unique<store::ItemTables>(*store::items);
+    store::sheet = store::SheetState{};
+    store::sheet.dataDir = folder;
+    store::ClearSheet();
+    try {
+        store::LoadSheet(1);
+    } catch (const platform::headless::ProgramEnded&) {
+        ADD_FAILURE() << "a pair whose counts differ: " << dataPath << " " << textPath;
+    }
+    const SheetSnapshot pair = TakeSnapshot();
+    store::sheet = state;
+    *store::items = *tables;
+    fs::remove_all(folder);
+    return pair;
 }
 
 }  // namespace varn_test

@@ -1,9 +1,11 @@
 // Files and streams: the line reader over byte sequences, the line writer,
 // buffered streams across their buffer, whole-file reads bounded before they
 // begin, links, copies and renames that never leave a half file under the
-// target's name, and the fault hook.
+// target's name, the permission bits a written file takes, folder listings,
+// and the fault hook.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "fifo_guard.h"
+#include "file_modes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -348,6 +351,89 @@ TEST_F(FilesTest, HookSeesTheOperationAndTheChangedPath) {
         {"create", Path("d")}, {"write", Path("d")}, {"write", Path("d")}, {"sync", Path("d")},
     };
     EXPECT_EQ(seen, expected);
+}
+
+// What a test's fault hook throws: the program stops there, as at a crash.
+struct Stopped {};
+
+// The descriptors this process has open.
+size_t OpenDescriptors() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// A copy stopped at its sync leaves its target as it was and its own
+// temporary as a crash would, and no descriptor open.
+TEST_F(FilesTest, CopyStoppedAtItsSyncClosesWhatItOpened) {
+    WriteBytes(Path("a"), "new");
+    WriteBytes(Path("b"), "old");
+    const size_t before = OpenDescriptors();
+    platform::SetFileFaultHook([](const std::string& op, const std::string&) {
+        if (op == "sync") throw Stopped{};
+        return false;
+    });
+    EXPECT_THROW(platform::CopyFile(Path("a"), Path("b")), Stopped);
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(ReadBytes(Path("b")), "old");
+    std::vector<std::string> left;
+    for (const std::string& name : ListDir(dir))
+        if (name.rfind("b.copy-", 0) == 0) left.push_back(name);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].size(), std::string("b.copy-XXXXXX").size());
+}
+
+TEST_F(FilesTest, FolderEntriesAreTheNamesInAFolder) {
+    EXPECT_TRUE(platform::FolderEntries(dir).empty());
+    WriteBytes(Path("a"), "");
+    WriteBytes(Path(".hidden"), "");
+    std::filesystem::create_directory(Path("sub"));
+    std::filesystem::create_symlink(Path("gone"), Path("dangling"));
+    const std::vector<std::string> names = platform::FolderEntries(dir);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"a", ".hidden", "sub", "dangling"}));
+    EXPECT_EQ(names.size(), 4u);
+    EXPECT_TRUE(platform::FolderEntries(Path("none")).empty());
+    EXPECT_TRUE(platform::FolderEntries(Path("a")).empty());
+}
+
+// A file written in another's place takes that one's permission bits (a
+// link's: its target's), whatever the umask and whatever was under the new
+// name before; a copy takes its source's. Only the permission bits.
+TEST_F(FilesTest, WrittenFilesKeepThePermissionBitsOfWhatTheyReplace) {
+    using varn_test::ModeOf;
+    for (const mode_t mode : {0600, 0640, 0604, 0751}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        WriteBytes(Path("old"), "x");
+        ASSERT_EQ(::chmod(Path("old").c_str(), mode | S_ISGID), 0);
+        std::filesystem::create_symlink(Path("old"), Path("link"));
+        WriteBytes(Path("stale.new"), "left before");
+        ASSERT_EQ(::chmod(Path("stale.new").c_str(), 0666), 0);
+        for (const auto& [name, bitsOf] : {std::pair{"fresh.new", "old"}, {"stale.new", "old"}, {"linked.new", "link"}}) {
+            auto out = platform::WriteFile(Path(name), Path(bitsOf));
+            ASSERT_NE(out, nullptr);
+            EXPECT_TRUE(out->WriteLine(u"y"));
+            EXPECT_TRUE(out->Flush());
+            out.reset();
+            EXPECT_EQ(ModeOf(Path(name)), mode) << name;
+        }
+        EXPECT_TRUE(platform::CopyFile(Path("link"), Path("copy")));
+        EXPECT_EQ(ModeOf(Path("copy")), mode);
+        WriteBytes(Path("over"), "");
+        ASSERT_EQ(::chmod(Path("over").c_str(), 0666), 0);
+        EXPECT_TRUE(platform::CopyFile(Path("old"), Path("over")));
+        EXPECT_EQ(ModeOf(Path("over")), mode);
+    }
+    // With nothing to replace, a new file's bits are 0644 less the umask.
+    for (const std::string& bitsOf : {std::string(), Path("none")}) {
+        auto out = platform::WriteFile(Path("first"), bitsOf);
+        ASSERT_NE(out, nullptr);
+        out.reset();
+        EXPECT_EQ(ModeOf(Path("first")), varn_test::NewFileMode());
+        std::filesystem::remove(Path("first"));
+    }
 }
 
 }  // namespace

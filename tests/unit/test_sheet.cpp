@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "file_modes.h"
 #include "store/numbers.h"
 #include "store_fixture.h"
 
@@ -378,8 +379,8 @@ std::pair<int64_t, int64_t> SeedsOfBothDraws() {
 }
 
 // A backup pair is replaced whole or not at all: a save failing at any one
-// operation on the backups (a copy, its sync, a rename, the removal of what
-// was kept aside) leaves each backup pair as it was or as the pair before
+// operation on the backups (a copy, its sync, a rename) leaves each backup
+// pair, once the next load has settled it, as it was or as the pair before
 // this save, never one file of each, and still puts the new pair in place.
 TEST_F(SheetTest, BackupPairIsReplacedWholeOrNotAtAll) {
     const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
@@ -424,25 +425,108 @@ TEST_F(SheetTest, BackupPairIsReplacedWholeOrNotAtAll) {
         SCOPED_TRACE(failedOp + " " + failedPath);
         opsFailed.insert(failedOp);
         EXPECT_TRUE(Shown().empty());
-        // The pair whose copy or rename failed is as it was; the other one,
-        // and both after a failed removal of a temporary, hold the pair
-        // before this save.
-        const bool backupFailed = failedOp != "delete" && failedPath.find(".backup") != std::string::npos;
-        const bool olderFailed = failedOp != "delete" && failedPath.find(".oldbackup") != std::string::npos;
-        EXPECT_EQ(backupPair(".backup"), backupFailed ? backupBefore : pairBefore);
-        EXPECT_EQ(backupPair(".oldbackup"), olderFailed ? olderBefore : pairBefore);
-        std::set<std::string> names = ListDir(dir);
-        if (failedOp == "delete") names.erase(failedPath.substr(dir.size() + 1));
-        EXPECT_EQ(names, namesBefore) << "no temporary left";
         Reload();
         EXPECT_EQ(items->itLine1[0], u"giro 4");
+        // The pair whose copy or data backup's rename failed is as it was;
+        // the other one holds the pair before this save, and so does one
+        // whose text backup's rename failed: its data backup was replaced
+        // already, and the load put the text file's copy in place.
+        const bool finished = failedOp == "rename" && failedPath.find("datat11.") != std::string::npos;
+        const bool backupFailed = !finished && failedPath.find(".backup") != std::string::npos;
+        const bool olderFailed = !finished && failedPath.find(".oldbackup") != std::string::npos;
+        EXPECT_EQ(backupPair(".backup"), backupFailed ? backupBefore : pairBefore);
+        EXPECT_EQ(backupPair(".oldbackup"), olderFailed ? olderBefore : pairBefore);
+        EXPECT_EQ(ListDir(dir), namesBefore) << "no temporary left";
     }
-    EXPECT_EQ(opsFailed, (std::set<std::string>{"copy", "sync", "rename", "delete"}));
+    EXPECT_EQ(opsFailed, (std::set<std::string>{"copy", "sync", "rename"}));
 }
 
+// Backup renames that fail, with what would tidy or finish after them. No
+// failure deletes a backup, the old data backup above all (an earlier build
+// moved it aside, and its cleanup deleted it when putting it back failed):
+// the backup pair is always its old one, the new one, or, while its
+// replacement waits to be finished, the new data backup beside the old text
+// one with the new text one's copy whole beside it; and a load and a save
+// without failures leave the pair whole and nothing else behind.
+struct BackupFaults {
+    const char* name;
+    std::set<std::string> failing;  // "op name", the name without its folder
+    bool failingAtLoad;             // the faults stay for the next load
+    const char* afterSave;          // "old", "new" or "waiting", as below
+    const char* afterLoad;
+};
+
+class BackupFaultsTest : public SheetTest, public ::testing::WithParamInterface<BackupFaults> {};
+
+TEST_P(BackupFaultsTest, NeverDeleteABackup) {
+    const BackupFaults& c = GetParam();
+    // No save here refreshes the older pair.
+    const int64_t seedPlain = SeedsOfBothDraws().second;
+    using Pair = std::pair<std::string, std::string>;
+    for (int i = 1; i <= 2; ++i) {
+        PutAll({{i, i, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
+        platform::SeedRnd(seedPlain);
+        ASSERT_TRUE(store::SaveSheet());
+    }
+    const Pair pairBefore{ReadBytes(data()), ReadBytes(text())};
+    const Pair backupBefore{ReadBytes(data() + ".backup"), ReadBytes(text() + ".backup")};
+    ASSERT_NE(pairBefore, backupBefore);
+    const auto backupState = [&] {
+        const Pair now{ReadBytes(data() + ".backup"), ReadBytes(text() + ".backup")};
+        if (now == backupBefore) return "old";
+        if (now == pairBefore) return "new";
+        if (now == Pair{pairBefore.first, backupBefore.second} && ReadBytes(text() + ".backup.tmp") == pairBefore.second)
+            return "waiting";
+        return "lost";
+    };
+
+    PutAll({{3, 3, 0, 1, -1, 0, u"", u"giro 3", u"", u"", u"", u""}});
+    platform::SeedRnd(seedPlain);
+    std::set<std::string> met;
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        const std::string what = op + " " + path.substr(dir.size() + 1);
+        if (!c.failing.count(what)) return false;
+        met.insert(what);
+        return true;
+    });
+    EXPECT_TRUE(store::SaveSheet()) << "a backup never stops the save";
+    EXPECT_FALSE(met.empty());
+    if (!c.failingAtLoad) platform::SetFileFaultHook(nullptr);
+    EXPECT_STREQ(backupState(), c.afterSave);
+    Reload();
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(items->itLine1[0], u"giro 3");
+    EXPECT_STREQ(backupState(), c.afterLoad);
+
+    const char* const whole = std::string(c.afterLoad) == "old" ? "old" : "new";
+    Reload();
+    EXPECT_STREQ(backupState(), whole);
+    platform::SeedRnd(seedPlain);
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "data11.sch.backup",
+                                                   "datat11.sch.backup"}))
+        << "nothing left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetFiles, BackupFaultsTest,
+    ::testing::Values(
+        // The text backup's rename is not tried once the data backup's failed.
+        BackupFaults{"BothRenames", {"rename data11.sch.backup", "rename datat11.sch.backup"}, false, "old", "old"},
+        // Both copies stay whole: the load finishes the pair.
+        BackupFaults{"DataRenameAndDroppingTheTextCopy",
+                     {"rename data11.sch.backup", "delete datat11.sch.backup.tmp"}, false, "old", "new"},
+        // The data copy stays alone: the load drops it.
+        BackupFaults{"DataRenameAndDroppingTheDataCopy",
+                     {"rename data11.sch.backup", "delete data11.sch.backup.tmp"}, false, "old", "old"},
+        BackupFaults{"TextRename", {"rename datat11.sch.backup"}, false, "waiting", "new"},
+        BackupFaults{"TextRenameAlsoAtTheNextLoad", {"rename datat11.sch.backup"}, true, "waiting", "waiting"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // With the sheet's files gone (deleted or moved by hand), a start and a
-// close keep the backups, the only copies left, byte for byte; so when only
-// one file of the pair is there.
+// close keep the backups, the only copies left, byte for byte, and the load
+// sets each pair aside under a stamped name of its own, before any later
+// save rotates them away; so when only one file of the pair is there.
 TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
     const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
     const std::map<std::string, std::string> backups = {
@@ -454,6 +538,8 @@ TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
             SCOPED_TRACE(testing::Message() << "left " << left << " seed " << seed);
             std::filesystem::remove_all(dir);
             std::filesystem::create_directory(dir);
+            sheet = store::SheetState{};  // a new start
+            sheet.dataDir = dir;
             for (const auto& [name, bytes] : backups) WriteBytes(Path(name), bytes);
             if (*left) WriteBytes(Path(left), "");
             Reload();
@@ -461,11 +547,156 @@ TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
             platform::SeedRnd(seed);
             EXPECT_TRUE(store::SaveSheet());
             for (const auto& [name, bytes] : backups) EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
-            EXPECT_EQ(ListDir(dir).size(), backups.size() + 2) << "the pair saved, nothing else";
             EXPECT_EQ(ReadBytes(data()), "");
             EXPECT_EQ(ReadBytes(text()), "");
+            // The rest: each backup under its own name and an ending the
+            // other file of its pair shares.
+            std::map<std::string, std::string> endings;
+            for (const std::string& name : ListDir(dir)) {
+                if (backups.count(name) || name == "data11.sch" || name == "datat11.sch") continue;
+                const size_t dot = name.rfind('.');
+                const std::string of = name.substr(0, dot);
+                ASSERT_TRUE(backups.count(of)) << name;
+                EXPECT_EQ(ReadBytes(Path(name)), backups.at(of)) << name;
+                endings[of] = name.substr(dot);
+            }
+            ASSERT_EQ(endings.size(), backups.size());
+            EXPECT_EQ(endings["data11.sch.backup"], endings["datat11.sch.backup"]);
+            EXPECT_EQ(endings["data11.sch.oldbackup"], endings["datat11.sch.oldbackup"]);
         }
     }
+}
+
+// Backups of a sheet whose files are gone that cannot be set aside yet are
+// not rotated: each save tries the copies again, and the backups take the
+// pair on disk only once they are made.
+TEST_F(SheetTest, BackupsNotYetSetAsideAreNotRotated) {
+    const std::string backupData = "1|2|0|1|-1|0|\r\n", backupText = "ultimo||||\r\n";
+    WriteBytes(data() + ".backup", backupData);
+    WriteBytes(text() + ".backup", backupText);
+    const auto stamped = [](const std::string& path) {
+        return path.find(".backup.") != std::string::npos && path.find(".backup.tmp") == std::string::npos;
+    };
+    platform::SetFileFaultHook(
+        [&](const std::string& op, const std::string& path) { return op == "copy" && stamped(path); });
+    Reload();
+    EXPECT_EQ(items->itemCount, 0);
+    const int64_t seedOlder = SeedsOfBothDraws().first;
+    for (int i = 0; i < 3; ++i) {
+        PutAll({{i, i, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
+        platform::SeedRnd(seedOlder);
+        EXPECT_TRUE(store::SaveSheet());
+        EXPECT_EQ(ReadBytes(data() + ".backup"), backupData);
+        EXPECT_EQ(ReadBytes(text() + ".backup"), backupText);
+        EXPECT_FALSE(Exists(data() + ".oldbackup"));
+    }
+    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "data11.sch.backup",
+                                                   "datat11.sch.backup"}));
+
+    platform::SetFileFaultHook(nullptr);
+    const std::string pairData = ReadBytes(data()), pairText = ReadBytes(text());
+    for (int i = 0; i < 2; ++i) {
+        platform::SeedRnd(seedOlder);
+        EXPECT_TRUE(store::SaveSheet());
+    }
+    const auto dataAside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
+    ASSERT_EQ(dataAside.size(), 1u) << "set aside once";
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(ReadBytes(Path(dataAside[0])), backupData);
+    EXPECT_EQ(ReadBytes(Path(textAside[0])), backupText);
+    EXPECT_EQ(ReadBytes(data() + ".oldbackup"), pairData) << "rotated from then on";
+    EXPECT_EQ(ReadBytes(text() + ".oldbackup"), pairText);
+}
+
+// The files a save writes keep the permission bits of those they replace,
+// and a copy those of its source: a private sheet stays private, its
+// backups, its repaired text file, the copy of its damaged one and the
+// pairs set aside with it. A sheet file reached through a link is the file
+// the link leads to.
+struct ModeCase {
+    const char* name;
+    mode_t mode;
+    bool linked;
+};
+
+class SheetFileModes : public SheetTest, public ::testing::WithParamInterface<ModeCase> {
+protected:
+    std::string away;
+    void SetUp() override {
+        SheetTest::SetUp();
+        away = dir + "-away";
+        std::filesystem::create_directory(away);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(away);
+        SheetTest::TearDown();
+    }
+};
+
+TEST_P(SheetFileModes, AreKeptBySavesRepairsAndCopies) {
+    using varn_test::ModeOf;
+    const ModeCase& c = GetParam();
+    const std::string dataAt = c.linked ? away + "/agenda.sch" : data();
+    const std::string textAt = c.linked ? away + "/agenda-testi.sch" : text();
+    WriteBytes(dataAt, "3000|3002|100|1|-1|0|\r\n");
+    WriteBytes(textAt, "vecchio||||\r\n");
+    if (c.linked) {
+        std::filesystem::create_symlink(dataAt, data());
+        std::filesystem::create_symlink(textAt, text());
+    }
+    for (const std::string& path : {dataAt, textAt}) ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
+
+    Reload();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        PutAll({{i, i + 1, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
+        platform::SeedRnd(i % 2 ? seedPlain : seedOlder);
+        ASSERT_TRUE(store::SaveSheet());
+        for (const std::string& path : {dataAt, textAt}) EXPECT_EQ(ModeOf(path), c.mode) << path;
+        for (const char* suffix : {".backup", ".oldbackup"})
+            for (const std::string& path : {data() + suffix, text() + suffix}) EXPECT_EQ(ModeOf(path), c.mode) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(data()) == c.linked);
+
+    // A damaged text file: the clean one and the damaged copy.
+    WriteBytes(textAt, std::string("rotto\x01||||\r\n"));
+    ASSERT_EQ(::chmod(textAt.c_str(), c.mode), 0);
+    Reload();
+    ASSERT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(textAt), "rotto||||\r\n");
+    EXPECT_EQ(ModeOf(textAt), c.mode);
+    const auto damaged = NamesStartingWith("datat11.damaged.");
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(ModeOf(Path(damaged[0])), c.mode);
+
+    // The sheet's files gone: its backups are set aside as they are.
+    std::filesystem::remove(data());
+    std::filesystem::remove(text());
+    Reload();
+    const auto aside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(ModeOf(Path(aside[0])), c.mode);
+    EXPECT_EQ(ModeOf(Path(textAside[0])), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFiles, SheetFileModes,
+                         ::testing::Values(ModeCase{"Private", 0600, false}, ModeCase{"GroupReadable", 0640, false},
+                                           ModeCase{"PrivateThroughLinks", 0600, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sheet's first save has no files to take bits from: its files are made as
+// any new file, and its first backups are copies of them.
+TEST_F(SheetTest, FirstSaveMakesFilesAsAnyNewFile) {
+    using varn_test::ModeOf;
+    PutAll({{1, 2, 0, 1, -1, 0, u"", u"primo", u"", u"", u"", u""}});
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ModeOf(data()), varn_test::NewFileMode());
+    EXPECT_EQ(ModeOf(text()), varn_test::NewFileMode());
+    ASSERT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ModeOf(data() + ".backup"), varn_test::NewFileMode());
+    EXPECT_EQ(ModeOf(text() + ".backup"), varn_test::NewFileMode());
 }
 
 TEST_F(SheetTest, FilesOfMoreThan999LinesLoadTheirFirst999) {
@@ -899,8 +1130,9 @@ TEST_F(SheetTest, DataFolderIsMadeWhenNothingIsThere) {
 // A save made to fail at each of its file operations in turn, with and
 // without the older-save refresh: whatever step fails, the next load reads a
 // complete pair, the old one or the new one, no temporary is left but the
-// new text file of a save cut between its renames, and the tables keep what
-// they held.
+// new text file of a save cut between its renames (or a text backup's copy
+// whose rename failed, put in place by the next load too), and the tables
+// keep what they held.
 TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
     const std::vector<Item> oldItems = {
         {10, 12, 100, 1, -1, 0, u"", u"vecchio", u"", u"", u"", u""},
@@ -962,9 +1194,7 @@ TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
                 if (saved) {
                     EXPECT_TRUE(shown.empty());
                     // A backup that cannot be made does not stop the save.
-                    EXPECT_TRUE(failedOp == "copy" || failedOp == "sync" || failedOp == "delete" ||
-                                failedOp == "rename")
-                        << failedOp;
+                    EXPECT_TRUE(failedOp == "copy" || failedOp == "sync" || failedOp == "rename") << failedOp;
                 } else if (failedOp == "rename") {
                     EXPECT_TRUE(shown == std::vector<std::u16string>{store::kErrDataNotReplaced} || cut);
                 } else {
@@ -984,10 +1214,11 @@ TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
                 EXPECT_EQ(GetAll(), saved || cut ? newItems : before);
                 EXPECT_TRUE(Shown().empty());
                 EXPECT_FALSE(Exists(text() + ".new")) << "a cut save is finished by the load";
+                for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
             }
         }
     }
-    EXPECT_EQ(opsFailed, (std::set<std::string>{"create", "write", "sync", "copy", "rename", "delete"}));
+    EXPECT_EQ(opsFailed, (std::set<std::string>{"create", "write", "sync", "copy", "rename"}));
 }
 
 }  // namespace

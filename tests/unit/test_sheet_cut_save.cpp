@@ -4,8 +4,11 @@
 // finished from the new text file it left under ".new", by the next load or
 // the next save, and only that; any other ".new" file is never taken, and a
 // pair that still does not match ends the program with nothing touched.
+// Each backup pair the save was replacing is, after the next load, its old
+// pair or its new one, whatever the stop left of the replacement.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "fifo_guard.h"
@@ -21,6 +24,7 @@ using storetest::Exists;
 using storetest::ListDir;
 using storetest::ReadBytes;
 using storetest::WriteBytes;
+using varn_test::PairOnDisk;
 using varn_test::SheetSnapshot;
 using varn_test::TakeSnapshot;
 
@@ -55,6 +59,24 @@ const Change kChanges[] = {
 };
 std::string ChangeName(const Change& c) { return c.name; }
 
+// Seeds whose first draw refreshes the older save, and one whose does not.
+std::vector<int64_t> BothKindsOfSeed() {
+    int64_t older = -1, plain = -1;
+    for (int64_t s = 1; older < 0 || plain < 0; ++s) {
+        platform::SeedRnd(s);
+        (platform::Rand(1, 6) == 1 ? older : plain) = s;
+    }
+    return {older, plain};
+}
+
+// What is left of a replacement of files: names no whole file of the
+// sheet has. A stale ".new" may stay after a load, never after a save.
+bool IsLeftover(const std::string& name, bool afterSave) {
+    for (const char* mark : {".tmp", ".prev", ".copy-", ".new"})
+        if (name.find(mark) != std::string::npos && (afterSave || std::string(mark) != ".new")) return true;
+    return false;
+}
+
 class CutSaveBase : public storetest::MemoryFolderStoreTest {
 protected:
     Change change = kChanges[0];
@@ -88,12 +110,23 @@ protected:
 
     // The old sheet (2 items, after the given number of saves) and the new
     // one (the change made), as loads find them. When the count stays, a
-    // mixed pair matches and only the texts tell it.
+    // mixed pair matches and only the texts tell it. The saves before differ
+    // from it and from each other, and the second refreshes the older
+    // backup, so that after three the pair and its two backup pairs differ.
     void Prepare(int savesBefore) {
         platform::SetFileFaultHook(nullptr);
         FreshFolder();
+        const std::vector<int64_t> seeds = BothKindsOfSeed();
+        for (int i = 0; i < savesBefore; ++i) {
+            if (i < savesBefore - 1) {
+                PutItems(i + 1, u"giro " + store::IntToText(i) + u" ", 100 * (i + 1));
+            } else {
+                PutItems(2, u"vecchio ");
+            }
+            platform::SeedRnd(seeds[i == 1 ? 0 : 1]);
+            ASSERT_TRUE(store::SaveSheet());
+        }
         PutItems(2, u"vecchio ");
-        for (int i = 0; i < savesBefore; ++i) ASSERT_TRUE(store::SaveSheet());
         oldSheet = NextStart();
         PutNewItems();
     }
@@ -114,16 +147,6 @@ protected:
     SheetSnapshot oldSheet;
 };
 
-// Seeds whose first draw refreshes the older save, and one whose does not.
-std::vector<int64_t> BothKindsOfSeed() {
-    int64_t older = -1, plain = -1;
-    for (int64_t s = 1; older < 0 || plain < 0; ++s) {
-        platform::SeedRnd(s);
-        (platform::Rand(1, 6) == 1 ? older : plain) = s;
-    }
-    return {older, plain};
-}
-
 class CutSave : public CutSaveBase, public ::testing::WithParamInterface<Change> {
 protected:
     void SetUp() override {
@@ -134,19 +157,33 @@ protected:
 
 TEST_P(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
     const SheetSnapshot newSheet = NewSheet();
+    const std::string kSuffixes[] = {".backup", ".oldbackup"};
     int stopsAfterDataRename = 0;
-    for (const int savesBefore : {0, 1, 2}) {
+    std::map<std::string, int> backupsReplaced;
+    for (const int savesBefore : {0, 1, 2, 3}) {
         for (const int64_t seed : BothKindsOfSeed()) {
             for (int k = 1;; ++k) {
                 SCOPED_TRACE(testing::Message() << "saves before " << savesBefore << " seed " << seed << " stop at "
                                                 << k);
                 Prepare(savesBefore);
+                // Each backup pair before the save, and what the save copies
+                // into it: the pair on disk.
+                std::map<std::string, std::optional<SheetSnapshot>> backupBefore;
+                for (const std::string& suffix : kSuffixes)
+                    backupBefore[suffix] = PairOnDisk(data() + suffix, text() + suffix);
+                const std::optional<SheetSnapshot> backupNew =
+                    savesBefore > 0 ? std::optional<SheetSnapshot>(oldSheet) : std::nullopt;
                 platform::SeedRnd(seed);
                 int calls = 0;
                 bool dataRenamed = false;
+                // A backup's text copy is whole once its sync went through:
+                // from then on the new backup pair was whole on disk.
+                std::map<std::string, bool> backupCopied;
                 platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
                     if (++calls == k) throw Stopped{};
                     if (op == "rename" && path == data()) dataRenamed = true;
+                    for (const std::string& suffix : kSuffixes)
+                        if (op == "sync" && path == text() + suffix + ".tmp") backupCopied[suffix] = true;
                     return false;
                 });
                 bool stopped = false;
@@ -164,15 +201,25 @@ TEST_P(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
                 // The new pair exactly when its data file was in place.
                 EXPECT_EQ(NextStart(), dataRenamed ? newSheet : oldSheet);
                 EXPECT_FALSE(Exists(text() + ".new") && dataRenamed) << "the save was finished";
-                // And the sheet goes on as usual: saved and loaded again.
+                // Each backup pair the new one exactly when it was whole.
                 const SheetSnapshot loaded = TakeSnapshot();
+                for (const std::string& suffix : kSuffixes) {
+                    SCOPED_TRACE(suffix);
+                    const bool replaced = backupCopied[suffix];
+                    EXPECT_EQ(PairOnDisk(data() + suffix, text() + suffix), replaced ? backupNew : backupBefore[suffix]);
+                    backupsReplaced[suffix] += replaced;
+                }
+                for (const std::string& name : ListDir(dir)) EXPECT_FALSE(IsLeftover(name, false)) << name;
+                // And the sheet goes on as usual: saved and loaded again.
                 ASSERT_TRUE(store::SaveSheet());
                 EXPECT_EQ(NextStart(), loaded);
-                for (const std::string& name : ListDir(dir)) EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+                for (const std::string& name : ListDir(dir)) EXPECT_FALSE(IsLeftover(name, true)) << name;
             }
         }
     }
-    EXPECT_EQ(stopsAfterDataRename, 6) << "one stop between the renames for each kind of save";
+    EXPECT_EQ(stopsAfterDataRename, 8) << "one stop between the renames for each kind of save";
+    // Stops after each backup pair was whole, the older one's too.
+    for (const std::string& suffix : kSuffixes) EXPECT_GT(backupsReplaced[suffix], 0) << suffix;
 }
 
 // A failed save whose error the run goes on from: the exit (or the next
@@ -311,20 +358,21 @@ struct LeftOver {
     bool takesNewText;         // the texts loaded are those of the ".new" file
 };
 
+std::string DataLines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(3000 + i) + "|3001|200|1|-1|0|\r\n";
+    return s;
+}
+std::string TextLines(int n, const std::string& word) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += word + std::to_string(i) + "||||\r\n";
+    return s;
+}
+
 class LeftOverNewFiles : public storetest::StoreTest, public ::testing::WithParamInterface<LeftOver> {
 protected:
     std::string data() const { return Path("data11.sch"); }
     std::string text() const { return Path("datat11.sch"); }
-    static std::string DataLines(int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += std::to_string(3000 + i) + "|3001|200|1|-1|0|\r\n";
-        return s;
-    }
-    static std::string TextLines(int n, const std::string& word) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += word + std::to_string(i) + "||||\r\n";
-        return s;
-    }
 };
 
 TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
@@ -409,6 +457,113 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOver{"DamagedNewTextCannotBeRenamed", 3, 3, -1, 3, true, true, 3, true},
         LeftOver{"StaleNewTextBesideAMatchingPair", 2, 2, -1, 3, false, false, 2, false},
         LeftOver{"StaleNewPairBesideAMatchingPair", 2, 2, 3, 3, false, false, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a load makes of a backup pair's replacement left cut, by this build
+// or by an earlier one, which moved the old data backup aside to ".prev"
+// while it renamed the copies in; and of CopyFile's temporaries left by a
+// cut copy. Every sheet's pairs are settled, not only the loaded sheet's.
+struct CutBackup {
+    const char* name;
+    int sheetNo;
+    const char* suffix;
+    // Under each name: 'o' the old backup's half, 'n' the new one's, '-' nothing.
+    char dataBackup, textBackup, dataTmp, textTmp, dataPrev;
+    std::vector<std::string> cutCopies;  // CopyFile's temporaries: dropped
+    std::vector<std::string> kept;       // names that only look like them
+    char after;                          // the pair after the load: 'o', 'n' or '-'
+};
+
+class CutBackupOnDisk : public storetest::StoreTest, public ::testing::WithParamInterface<CutBackup> {
+protected:
+    std::string refDir;
+    void SetUp() override {
+        StoreTest::SetUp();
+        refDir = dir + "-ref";
+        fs::create_directory(refDir);
+    }
+    void TearDown() override {
+        fs::remove_all(refDir);
+        StoreTest::TearDown();
+    }
+};
+
+TEST_P(CutBackupOnDisk, IsSettledByTheNextLoadToAWholePair) {
+    const CutBackup& c = GetParam();
+    const std::string num = std::to_string(c.sheetNo);
+    const std::string dataBackup = Path("data1" + num + ".sch" + c.suffix);
+    const std::string textBackup = Path("datat1" + num + ".sch" + c.suffix);
+    // The old and the new backup pair differ in count, so that a mixed pair
+    // ends the load that reads it.
+    const auto half = [](char which, bool dataHalf) {
+        const int n = which == 'o' ? 1 : 2;
+        return dataHalf ? DataLines(n) : TextLines(n, which == 'o' ? "vecchio " : "nuovo ");
+    };
+    const auto put = [&](const std::string& path, char which, bool dataHalf) {
+        if (which != '-') WriteBytes(path, half(which, dataHalf));
+    };
+    put(dataBackup, c.dataBackup, true);
+    put(textBackup, c.textBackup, false);
+    put(dataBackup + ".tmp", c.dataTmp, true);
+    put(textBackup + ".tmp", c.textTmp, false);
+    put(dataBackup + ".prev", c.dataPrev, true);
+    for (const std::string& name : c.cutCopies) WriteBytes(Path(name), "3000|30");
+    for (const std::string& name : c.kept) WriteBytes(Path(name), "mine");
+    // The sheet loaded: a pair of its own.
+    WriteBytes(Path("data11.sch"), DataLines(3));
+    WriteBytes(Path("datat11.sch"), TextLines(3, "attuale "));
+
+    store::ClearSheet();
+    store::LoadSheet(1);
+    EXPECT_EQ(store::items->itemCount, 3);
+    EXPECT_TRUE(Shown().empty());
+
+    std::optional<SheetSnapshot> expected;
+    if (c.after != '-') {
+        WriteBytes(refDir + "/d", half(c.after, true));
+        WriteBytes(refDir + "/t", half(c.after, false));
+        expected = PairOnDisk(refDir + "/d", refDir + "/t");
+    }
+    EXPECT_EQ(PairOnDisk(dataBackup, textBackup), expected);
+    std::set<std::string> names = {"data11.sch", "datat11.sch"};
+    if (c.after != '-') names.insert({fs::path(dataBackup).filename(), fs::path(textBackup).filename()});
+    names.insert(c.kept.begin(), c.kept.end());
+    EXPECT_EQ(ListDir(dir), names) << "nothing else left";
+    for (const std::string& name : c.kept) EXPECT_EQ(ReadBytes(Path(name)), "mine") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetFiles, CutBackupOnDisk,
+    ::testing::Values(
+        // An earlier build, cut before its data backup's rename: the data
+        // backup only under ".prev", both copies whole.
+        CutBackup{"EarlierBuildCutBeforeTheDataBackupsRename", 1, ".backup", '-', 'o', 'n', 'n', 'o', {}, {}, 'n'},
+        // Or failing there: ".prev" and nothing to finish.
+        CutBackup{"EarlierBuildLeftTheDataBackupAside", 1, ".backup", '-', 'o', '-', '-', 'o', {}, {}, 'o'},
+        // Cut before its text backup's rename: a mixed pair on disk.
+        CutBackup{"EarlierBuildCutBeforeTheTextBackupsRename", 1, ".backup", 'n', 'o', '-', 'n', 'o', {}, {}, 'n'},
+        CutBackup{"EarlierBuildLeftAsideBesideAWholePair", 1, ".backup", 'o', 'o', '-', '-', 'o', {}, {}, 'o'},
+        CutBackup{"CutAfterTheDataCopy", 1, ".backup", 'o', 'o', 'n', '-', '-', {}, {}, 'o'},
+        CutBackup{"CutAfterBothCopies", 1, ".backup", 'o', 'o', 'n', 'n', '-', {}, {}, 'n'},
+        CutBackup{"CutBetweenTheRenames", 1, ".backup", 'n', 'o', '-', 'n', '-', {}, {}, 'n'},
+        CutBackup{"FirstBackupCutAfterTheDataCopy", 1, ".backup", '-', '-', 'n', '-', '-', {}, {}, '-'},
+        CutBackup{"FirstBackupCutBetweenTheRenames", 1, ".backup", 'n', '-', '-', 'n', '-', {}, {}, 'n'},
+        CutBackup{"OlderPairCutBetweenTheRenames", 1, ".oldbackup", 'n', 'o', '-', 'n', '-', {}, {}, 'n'},
+        CutBackup{"OtherSheetsPairCutBetweenTheRenames", 3, ".backup", 'n', 'o', '-', 'n', '-', {}, {}, 'n'},
+        CutBackup{"CutCopies",
+                  1,
+                  ".backup",
+                  'o',
+                  'o',
+                  '-',
+                  '-',
+                  '-',
+                  {"data11.sch.backup.tmp.copy-Ab12Cd", "datat11.sch.backup.tmp.copy-x9Y8z7",
+                   "datat11.damaged.1765862230123.copy-q1W2e3", "data11.overlong.1765862230123.copy-AAAAAA",
+                   "data12.sch.oldbackup.tmp.copy-000000", "datat11.sch.backup.1765862230123.copy-zzzzzz"},
+                  {"data11.sch.backup.tmp.copy-abc", "notes.copy-Ab12Cd", "data14.sch.backup.tmp.copy-Ab12Cd",
+                   "data11.sch.backup.tmp.copy-Ab-2Cd"},
+                  'o'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

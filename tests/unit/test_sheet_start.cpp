@@ -2,7 +2,8 @@
 // starts and closes: files that are not regular files (links to nothing and
 // link loops among them) beside the backups, sheets of more than 999 lines,
 // mismatched pairs beyond 999 lines, damaged text files in one run after
-// another.
+// another, a sheet whose files are gone and whose backups are all that is
+// left of it.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app_fixture.h"
 #include "fifo_guard.h"
+#include "sheet_snapshot.h"
 #include "store/items.h"
 #include "store/sheet.h"
 
@@ -25,16 +27,18 @@ namespace fs = std::filesystem;
 
 class SheetStart : public varn_test::AppTest {
 protected:
-    // One start of the program, closed at its third pump, each on a backend
-    // of its own (its clock starting where every run's does). The status the
+    // One start of the program, closed at its third pump (or the given one,
+    // after what the script does at each pump before), each on a backend of
+    // its own (its clock starting where every run's does). The status the
     // program ends with.
-    int StartAndClose() {
+    int StartAndClose(int closeAt = 3, std::function<void(HeadlessBackend&, int)> script = nullptr) {
         varn_test::ResetProgramState();
         runs_.push_back(std::make_unique<HeadlessBackend>());
         HeadlessBackend& run = *runs_.back();
         platform::SetBackend(&run);
-        run.onPump = [](HeadlessBackend& hb, int pump) {
-            if (pump == 3) hb.RequestClose();
+        run.onPump = [closeAt, script](HeadlessBackend& hb, int pump) {
+            if (script) script(hb, pump);
+            if (pump == closeAt) hb.RequestClose();
         };
         try {
             return planner::AppMain();
@@ -238,6 +242,88 @@ TEST_F(SheetStart, DamagedTextFilesOfTwoRunsAreBothKept) {
     std::set<std::string> contents;
     for (const std::string& name : aside) contents.insert(ReadAll(DataDir() + "/" + name));
     EXPECT_EQ(contents, (std::set<std::string>{first, second}));
+}
+
+// ------------------------------------------------ only the backups left
+
+// A sheet whose files are gone (deleted or moved by hand) with its backups
+// still there: the first start opens it empty and sets each backup pair
+// that holds items aside under a stamped name, before the closes rotate the
+// empty pair into the backups.
+class BackupsLeft : public SheetStart {
+protected:
+    void PutBackups(const std::string& suffix, const std::string& data, const std::string& text) {
+        WriteAll(Data() + suffix, data);
+        WriteAll(Text() + suffix, text);
+    }
+    // The pairs set aside: each ending both files of a pair share.
+    std::vector<std::string> EndingsSetAside(const std::string& suffix) const {
+        const std::string dataPrefix = "data11.sch" + suffix + ".", textPrefix = "datat11.sch" + suffix + ".";
+        std::vector<std::string> endings, textEndings;
+        for (const std::string& name : NamesStartingWith(dataPrefix)) endings.push_back(name.substr(dataPrefix.size()));
+        for (const std::string& name : NamesStartingWith(textPrefix))
+            textEndings.push_back(name.substr(textPrefix.size()));
+        EXPECT_EQ(endings, textEndings) << "each pair whole";
+        return endings;
+    }
+};
+
+TEST_F(BackupsLeft, TheirItemsAreStillInAWholePairAfterThreeStartsAndCloses) {
+    const std::string data = "3000|3004|220|1|-1|0|tel 1\r\n3002|3003|300|3|0|7|\r\n";
+    const std::string text = "Riunione|sala 2|||\r\nMateriale||||nota\r\n";
+    const std::string olderData = "2990|2991|100|2|-1|0|\r\n", olderText = "Prima||||\r\n";
+    PutBackups(".backup", data, text);
+    PutBackups(".oldbackup", olderData, olderText);
+    // What a load of the pair reads, field by field.
+    const std::string ref = DataDir() + "/../ref";
+    fs::create_directory(ref);
+    WriteAll(ref + "/d", data);
+    WriteAll(ref + "/t", text);
+    WriteAll(ref + "/od", olderData);
+    WriteAll(ref + "/ot", olderText);
+    const auto items = varn_test::PairOnDisk(ref + "/d", ref + "/t");
+    const auto olderItems = varn_test::PairOnDisk(ref + "/od", ref + "/ot");
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->itemCount, 2);
+    EXPECT_EQ(items->l1[1], u"Materiale");
+    EXPECT_EQ(items->person[1], 7);
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(StartAndClose(), 0);
+        EXPECT_EQ(store::items->itemCount, 0) << "the sheet opens empty";
+        EXPECT_EQ(ErrorTextsShown(), 0);
+    }
+    for (const auto& [suffix, pair] : {std::pair{".backup", items}, std::pair{".oldbackup", olderItems}}) {
+        SCOPED_TRACE(suffix);
+        const std::vector<std::string> endings = EndingsSetAside(suffix);
+        ASSERT_EQ(endings.size(), 1u) << "set aside once, by the first start";
+        EXPECT_EQ(varn_test::PairOnDisk(Data() + suffix + "." + endings[0], Text() + suffix + "." + endings[0]), pair);
+    }
+    EXPECT_EQ(ReadAll(Data() + ".backup"), "") << "the closes rotated the empty pair in";
+}
+
+TEST_F(BackupsLeft, AnEmptyPairIsNotSetAside) {
+    PutBackups(".backup", "", "");
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_TRUE(EndingsSetAside(".backup").empty());
+    EXPECT_TRUE(EndingsSetAside(".oldbackup").empty());
+}
+
+// A sheet switch loads the sheet again; its files are still gone, and its
+// backups are set aside once a run all the same.
+TEST_F(BackupsLeft, AreSetAsideOnceARunThroughSheetSwitches) {
+    PutBackups(".backup", "3000|3004|220|1|-1|0|\r\n", "Riunione||||\r\n");
+    // The first sheet loaded three times, at the start and at two switches.
+    const int keys[] = {platform::kKeyF2, platform::kKeyF1, platform::kKeyF2, platform::kKeyF1, platform::kKeyF2};
+    EXPECT_EQ(StartAndClose(7,
+                            [&](HeadlessBackend& hb, int pump) {
+                                if (pump <= 5) hb.TapKey(keys[pump - 1]);
+                            }),
+              0);
+    EXPECT_EQ(store::sheet.sheetNo, 2) << "every switch made";
+    EXPECT_EQ(EndingsSetAside(".backup").size(), 1u);
 }
 
 }  // namespace
