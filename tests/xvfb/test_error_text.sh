@@ -34,7 +34,11 @@ wait_shot "$win" "$work/f2.png" plate_over "$work/f2.png" "$work/timeline.png" |
 lit=$(convert "$work/f2.png" -crop 60x12+20+20 +repage -colorspace gray -threshold 75% -format '%[fx:round(mean*w*h)]' info:)
 awk -v n="$lit" 'BEGIN { exit !(n >= 30) }' || fail "the text on the plate has $lit bright pixels"
 plate_gone() { ! pixels_are "$1" 17 22 "$PLATE"; }
-wait_shot "$win" "$work/sheet2.png" plate_gone "$work/sheet2.png" || fail "the plate stayed after its two seconds"
+numeral() { colour_count "$1" 30x22+5+693 324632; }
+# Then sheet 2, empty, with its numeral II at the bottom left.
+sheet2_shown() { plate_gone "$1" && [ "$(numeral "$1")" -gt 0 ]; }
+wait_shot "$win" "$work/sheet2.png" sheet2_shown "$work/sheet2.png" ||
+  fail "no sheet 2 without the plate after its two seconds"
 
 echo "error text: CONFERMA of a new item on sheet 2"
 menu_entry 450 300 0 "$INSERISCI"
@@ -53,8 +57,8 @@ wait_shot "$win" "$work/after.png" plate_gone "$work/after.png" || fail "the pla
 # Back on sheet 1, whose exit save goes through.
 xdotool key F1
 # Its numeral I, where sheet 2 showed II.
-numeral2=$(colour_count "$work/sheet2.png" 30x22+5+693 324632)
-numeral_i() { local n; n=$(colour_count "$1" 30x22+5+693 324632) && [ "$n" -gt 0 ] && [ "$n" -lt "$numeral2" ]; }
+numeral2=$(numeral "$work/sheet2.png")
+numeral_i() { local n; n=$(numeral "$1") && [ "$n" -gt 0 ] && [ "$n" -lt "$numeral2" ]; }
 wait_shot "$win" "$work/sheet1.png" numeral_i "$work/sheet1.png" || fail "F1 did not bring sheet 1 back"
 close_and_wait "$build" "$win"
 [ -L "$data/data12.sch" ] || fail "data12.sch is no longer a link"
