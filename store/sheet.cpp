@@ -228,11 +228,12 @@ bool IsCutCopy(const std::string& name, int32_t n) {
            std::all_of(name.end() - 6, name.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
-// The cut copies of the files of sheets first to last dropped, in one look
-// at the folder.
-void DropCutCopies(int32_t first, int32_t last) {
+// The cut copies of every sheet's files dropped, in one look at the folder.
+// Only a crash leaves one (a copy that fails removes its own), so the load
+// that follows it is where they go.
+void DropCutCopies() {
     for (const std::string& name : platform::FolderEntries(sheet.dataDir))
-        for (int32_t n = first; n <= last; ++n)
+        for (int32_t n = 1; n <= kSheetCount; ++n)
             if (IsCutCopy(name, n)) platform::DeleteFile(sheet.dataDir + "/" + name);
 }
 
@@ -378,7 +379,7 @@ void LoadSheet(int32_t n) {
     // sheet is written; a sheet switch costs only a few looks.
     for (int32_t m = 1; m <= kSheetCount; ++m)
         for (const char* suffix : kBackupSuffixes) SettlePair(m, suffix);
-    DropCutCopies(1, kSheetCount);
+    DropCutCopies();
     // Room for one append is always left.
     const int32_t limit = std::clamp(sheet.maxItems, 0, kMaxItems);
 
@@ -488,7 +489,6 @@ bool SaveSheet() {
     // left cut by an earlier save of this run is settled first, and one that
     // cannot be is not replaced; nor are backups still to be set aside.
     const bool olderSettled = SettlePair(n, ".oldbackup"), backupSettled = SettlePair(n, ".backup");
-    DropCutCopies(n, n);
     if (!sheet.backupsToSetAside.count(n) || SetAsideBackups(n)) {
         if (refreshOlder && olderSettled) KeepPair(n, data, text, ".oldbackup");
         if (backupSettled) KeepPair(n, data, text, ".backup");
