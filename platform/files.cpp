@@ -29,13 +29,13 @@ std::string ParentDir(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// A rename is only durable once its folder is on disk; a failure here does
-// not undo the rename, so it is not reported.
-void SyncDir(const std::string& dir) {
+// A folder's entries put on disk.
+bool SyncDir(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    return ok;
 }
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
@@ -309,11 +309,27 @@ int64_t FileBytes(const std::string& path) {
     return static_cast<int64_t>(st.st_size);
 }
 
+int64_t ReadableFileBytes(const std::string& path) {
+    const int fd = OpenRegularForReading(path);
+    if (fd < 0) return -1;
+    FdCloser closer(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 bool RenameFile(const std::string& from, const std::string& to) {
     if (Faulted("rename", to)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // A rename is only durable once its folder is on disk; a failure there
+    // does not undo the rename, so it is not reported.
     SyncDir(ParentDir(to));
     return true;
+}
+
+bool SyncFolder(const std::string& dir) {
+    if (Faulted("sync", dir)) return false;
+    return SyncDir(dir);
 }
 
 bool DeleteFile(const std::string& path) {

@@ -236,14 +236,20 @@ bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::vector<uint8_
 bool CreateDir(const std::string& path);  // the parent must exist
 // A regular file, whole and synced, with the permission bits of the source.
 bool CopyFile(const std::string& from, const std::string& to);
-bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
+bool RenameFile(const std::string& from, const std::string& to);  // atomic replace, its folder synced
 bool DeleteFile(const std::string& path);
+// The folder's own entries put on disk, so that a file just made in it stays
+// there through a power loss; false when that could not be done.
+bool SyncFolder(const std::string& dir);
 // The names in a folder, "." and ".." left out, in no set order; none when
 // it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& dir);
 // The size of the regular file at a path (links followed); -1 when there is
 // no regular file there.
 int64_t FileBytes(const std::string& path);
+// The same, only for a file that opens for reading (found without waiting);
+// -1 for anything a read of it would refuse.
+int64_t ReadableFileBytes(const std::string& path);
 
 // A byte stream: a file opened for reading or writing, or an HTTP body.
 class Stream {

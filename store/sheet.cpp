@@ -61,19 +61,6 @@ void ParseTextLine(const std::u16string& line, int i) {
     items->itLine5[i] = line.substr(pos);
 }
 
-std::u16string DataLine(int i) {
-    const char16_t bar = u'|';
-    return IntToText(items->itStart[i]) + bar + IntToText(items->itEnd[i]) + bar + IntToText(items->itY[i]) + bar +
-           IntToText(items->itKind[i]) + bar + IntToText(items->itLink[i]) + bar + IntToText(items->itPerson[i]) +
-           bar + items->itContact[i];
-}
-
-std::u16string TextLine(int i) {
-    const char16_t bar = u'|';
-    return items->itLine1[i] + bar + items->itLine2[i] + bar + items->itLine3[i] + bar + items->itLine4[i] + bar +
-           items->itLine5[i];
-}
-
 // Writes the lines whole and puts them on disk, with the permission bits of
 // the file they are to replace; false when any of it failed.
 template <typename LineOf>
@@ -349,6 +336,19 @@ bool FinishCutSave(const std::string& dataAt, const std::string& textAt) {
 
 }  // namespace
 
+std::u16string ItemDataLine(int i) {
+    const char16_t bar = u'|';
+    return IntToText(items->itStart[i]) + bar + IntToText(items->itEnd[i]) + bar + IntToText(items->itY[i]) + bar +
+           IntToText(items->itKind[i]) + bar + IntToText(items->itLink[i]) + bar + IntToText(items->itPerson[i]) +
+           bar + items->itContact[i];
+}
+
+std::u16string ItemTextLine(int i) {
+    const char16_t bar = u'|';
+    return items->itLine1[i] + bar + items->itLine2[i] + bar + items->itLine3[i] + bar + items->itLine4[i] + bar +
+           items->itLine5[i];
+}
+
 std::string DataFilePath(int32_t n) { return sheet.dataDir + "/data1" + std::to_string(n) + ".sch"; }
 std::string TextFilePath(int32_t n) { return sheet.dataDir + "/datat1" + std::to_string(n) + ".sch"; }
 
@@ -479,7 +479,7 @@ bool SaveSheet() {
 
     // The new pair is whole on disk before anything of the old one changes;
     // the data file's half is written first (FinishCutSave relies on it).
-    if (!WriteLines(newData, data, DataLine) || !WriteLines(newText, text, TextLine)) {
+    if (!WriteLines(newData, data, ItemDataLine) || !WriteLines(newText, text, ItemTextLine)) {
         DropHalves(newData, newText);
         ShowErrorText(kErrNotWritten);
         return false;

@@ -92,6 +92,9 @@ extern SheetState sheet;
 
 std::string DataFilePath(int32_t n);  // dataDir + "/data1<n>.sch"
 std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
+// Item i as its line in the data file and in the text file, without the line end.
+std::u16string ItemDataLine(int i);
+std::u16string ItemTextLine(int i);
 
 // Makes the data folder, and any missing folder above it, when nothing
 // exists there; false when there is no folder afterwards (the caller says
