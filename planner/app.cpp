@@ -11,6 +11,7 @@
 #include "planner/settings.h"
 #include "planner/state.h"
 #include "planner/window.h"
+#include "store/backups.h"
 #include "store/days.h"
 #include "store/items.h"
 #include "store/sheet.h"
@@ -136,6 +137,9 @@ void FirstLoadStep() {
 
     if (dataDirMissing) store::ShowErrorText(store::kErrNoDataDir);
 
+    // What a crash left beside the sheet files is settled before any of
+    // them is read or written.
+    if (!dataDirMissing) store::SettleDataFolder();
     store::LoadSheet(store::sheet.sheetNo = 1);
     LayoutBars();
 }

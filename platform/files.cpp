@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -52,6 +54,10 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 }
 
 constexpr size_t kBufSize = 64 * 1024;
+
+// A copy's temporary: the target's name, this mark and mkstemp's letters.
+constexpr std::string_view kCopyMark = ".copy-";
+constexpr size_t kCopyLetters = 6;
 
 // Only a regular file is read. The open does not wait (a FIFO with no writer
 // would hold it for good) and whatever else is at the path (a folder, a FIFO,
@@ -260,7 +266,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
     if (::fstat(in, &st) != 0) return false;
     // The copy is made beside the target and renamed over it once whole and
     // on disk, so the target is either the old file or the complete copy.
-    std::string tmpl = to + ".copy-XXXXXX";
+    std::string tmpl = to + std::string(kCopyMark) + std::string(kCopyLetters, 'X');
     std::vector<char> tmp(tmpl.begin(), tmpl.end());
     tmp.push_back('\0');
     const int out = ::mkstemp(tmp.data());
@@ -289,6 +295,14 @@ bool CopyFile(const std::string& from, const std::string& to) {
     }
     SyncDir(ParentDir(to));
     return true;
+}
+
+std::string CopyTemporaryTarget(const std::string& name) {
+    const size_t tail = kCopyMark.size() + kCopyLetters;
+    if (name.size() <= tail || name.compare(name.size() - tail, kCopyMark.size(), kCopyMark) != 0) return {};
+    if (!std::all_of(name.end() - kCopyLetters, name.end(), [](unsigned char c) { return std::isalnum(c); }))
+        return {};
+    return name.substr(0, name.size() - tail);
 }
 
 std::vector<std::string> FolderEntries(const std::string& dir) {

@@ -235,7 +235,12 @@ std::string LinkTarget(const std::string& path);
 bool ReadWholeFile(const std::string& path, int64_t maxBytes, std::vector<uint8_t>& bytes);
 bool CreateDir(const std::string& path);  // the parent must exist
 // A regular file, whole and synced, with the permission bits of the source.
+// It is made under a temporary name beside the target (see
+// CopyTemporaryTarget), which only a crash leaves behind.
 bool CopyFile(const std::string& from, const std::string& to);
+// The target's name when name is one of CopyFile's temporaries (the target's
+// name, ".copy-" and six letters or digits); empty for any other name.
+std::string CopyTemporaryTarget(const std::string& name);
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace, its folder synced
 bool DeleteFile(const std::string& path);
 // The folder's own entries put on disk, so that a file just made in it stays

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "store/backups.h"
 #include "store/numbers.h"
 
 namespace store {
@@ -119,111 +120,6 @@ int64_t CountLines(const std::vector<uint8_t>& bytes) {
     return lines;
 }
 
-// A name ending that no file of the folder has: the wall-clock milliseconds,
-// counted on past any name already taken, so a file set aside in an earlier
-// run (whose own clock may have shown the same number) is never replaced.
-// Each prefix is a full path before the ending; all of them are free with it.
-std::string FreeStamp(const std::vector<std::string>& prefixes) {
-    int64_t stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    for (;; ++stamp) {
-        const std::string ending = std::to_string(stamp);
-        if (std::all_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
-                return platform::FileType(p + ending) == PathKind::None;
-            }))
-            return ending;
-    }
-}
-
-// The new halves of a pair that is not in place yet are dropped, the text
-// file's first, and the data file's only once it is gone, so that a text
-// half never stays behind alone from a pair whose data half was not put in
-// place: a lone text half reads as "finish me" (see FinishCutSave and
-// SettlePair).
-void DropHalves(const std::string& dataHalf, const std::string& textHalf) {
-    if (platform::DeleteFile(textHalf) || !platform::PathTaken(textHalf)) platform::DeleteFile(dataHalf);
-}
-
-constexpr int32_t kSheetCount = 3;
-// The two backup pairs of a sheet: the previous save and an older one.
-constexpr const char* kBackupSuffixes[] = {".backup", ".oldbackup"};
-
-// A backup pair's files and the names its replacement is made under. Not
-// ".new": that name is the save's own (see FinishCutSave).
-struct BackupNames {
-    std::string data, text, dataTmp, textTmp;
-};
-BackupNames BackupPair(int32_t n, const std::string& suffix) {
-    const std::string data = DataFilePath(n) + suffix, text = TextFilePath(n) + suffix;
-    return {data, text, data + ".tmp", text + ".tmp"};
-}
-
-// A backup pair, the previous save (suffix ".backup") or the older one
-// (".oldbackup") of both files under the sheet's own names in the data
-// folder, replaced whole by copies of the pair on disk, or left as it was.
-// Both copies are made under ".tmp" names, the data file's first, and then
-// renamed over the backups, the data file's first. CopyFile puts a copy
-// under its name only when it is whole and synced, so what is on disk
-// always tells how far a cut replacement got (see SettlePair): a text
-// ".tmp" is there only once the new pair was whole, a data ".tmp" alone
-// only before. A failure before the data backup is replaced drops the
-// copies (DropHalves); after it, the old data backup is gone and nothing
-// can be undone: the text ".tmp" stays for SettlePair to put in place. A
-// pair with a file missing is not copied: a backup, perhaps the only copy
-// left, is never deleted for want of something to put in its place. Its
-// failures do not stop the save.
-void KeepPair(int32_t n, const std::string& dataFrom, const std::string& textFrom, const std::string& suffix) {
-    if (platform::FileType(dataFrom) != PathKind::File || platform::FileType(textFrom) != PathKind::File) return;
-    const BackupNames to = BackupPair(n, suffix);
-    if (!platform::CopyFile(dataFrom, to.dataTmp) || !platform::CopyFile(textFrom, to.textTmp) ||
-        !platform::RenameFile(to.dataTmp, to.data)) {
-        DropHalves(to.dataTmp, to.textTmp);
-        return;
-    }
-    platform::RenameFile(to.textTmp, to.text);
-}
-
-// A backup pair whose replacement was cut (see KeepPair) made whole: the new
-// pair finished when its text ".tmp" is there, else a lone data ".tmp"
-// dropped. The ".prev" name that an older build moved the old data backup
-// to while it replaced a pair is put back when the data backup is missing,
-// and dropped beside a pair made whole. True when nothing of a replacement
-// is left, so that the pair may be replaced again.
-bool SettlePair(int32_t n, const std::string& suffix) {
-    const BackupNames p = BackupPair(n, suffix);
-    const std::string dataWas = p.data + ".prev";
-    if (!platform::PathTaken(p.data) && platform::PathTaken(dataWas) && !platform::RenameFile(dataWas, p.data))
-        return false;
-    if (platform::PathTaken(p.textTmp)) {
-        if (platform::PathTaken(p.dataTmp) && !platform::RenameFile(p.dataTmp, p.data)) return false;
-        if (!platform::RenameFile(p.textTmp, p.text)) return false;
-    } else if (platform::PathTaken(p.dataTmp) && !platform::DeleteFile(p.dataTmp)) {
-        return false;
-    }
-    return !platform::PathTaken(dataWas) || platform::DeleteFile(dataWas);
-}
-
-// A temporary of CopyFile's ("<target>.copy-" and six letters or digits)
-// for a file of sheet n in the data folder, left by a copy that was cut: it
-// is never whole, nor anything's only copy.
-bool IsCutCopy(const std::string& name, int32_t n) {
-    const std::string num = std::to_string(n);
-    if (name.rfind("data1" + num + ".", 0) != 0 && name.rfind("datat1" + num + ".", 0) != 0) return false;
-    const std::string tail = ".copy-XXXXXX";
-    return name.size() > tail.size() && name.compare(name.size() - tail.size(), 6, tail, 0, 6) == 0 &&
-           std::all_of(name.end() - 6, name.end(), [](unsigned char c) { return std::isalnum(c); });
-}
-
-// The cut copies of every sheet's files dropped, in one look at the folder.
-// Only a crash leaves one (a copy that fails removes its own), so the load
-// that follows it is where they go.
-void DropCutCopies() {
-    for (const std::string& name : platform::FolderEntries(sheet.dataDir))
-        for (int32_t n = 1; n <= kSheetCount; ++n)
-            if (IsCutCopy(name, n)) platform::DeleteFile(sheet.dataDir + "/" + name);
-}
-
 // The text file's bytes 0 to 9 removed on disk: the damaged file is kept
 // under its own name and the clean copy takes the text file's place in one
 // rename, so a text file is there at every moment. Through a link the copy
@@ -233,57 +129,13 @@ bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint
     const std::string damagedPrefix = sheet.dataDir + "/datat1" + std::to_string(n) + ".damaged.";
     std::string damagedPath = damagedPrefix + FreeStamp({damagedPrefix});
     std::string tmp = textAt + ".repair";
+    // One a crash left is no help, and perhaps not writable.
+    if (platform::PathTaken(tmp)) platform::DeleteFile(tmp);
     if (!WriteBytesWhole(tmp, textAt, clean) || !platform::CopyFile(textAt, damagedPath) ||
         !platform::RenameFile(tmp, textAt)) {
         platform::DeleteFile(tmp);
         return false;
     }
-    return true;
-}
-
-// The files of a pair that are there copied to names of their own: each
-// prefix with one ending free for both (FreeStamp), so that nothing is
-// copied over. True when every copy is on disk.
-bool CopyPairAside(const std::string& dataFrom, const std::string& textFrom, const std::string& dataPrefix,
-                   const std::string& textPrefix) {
-    const std::string ending = FreeStamp({dataPrefix, textPrefix});
-    for (const auto& [from, to] : {std::pair{dataFrom, dataPrefix + ending}, std::pair{textFrom, textPrefix + ending}}) {
-        if (platform::FileBytes(from) < 0) continue;
-        if (!platform::CopyFile(from, to)) return false;
-    }
-    return true;
-}
-
-// A pair of more than 999 lines copied whole to names of its own, before a
-// save writes the first 999 over it. True when both copies are on disk.
-bool SetAsideOverlongPair(int32_t n) {
-    const std::string num = std::to_string(n);
-    return CopyPairAside(DataFilePath(n), TextFilePath(n), sheet.dataDir + "/data1" + num + ".overlong.",
-                         sheet.dataDir + "/datat1" + num + ".overlong.");
-}
-
-// A backup pair holds items when a file of it is not empty.
-bool PairHoldsItems(int32_t n, const std::string& suffix) {
-    return platform::FileBytes(DataFilePath(n) + suffix) > 0 || platform::FileBytes(TextFilePath(n) + suffix) > 0;
-}
-bool BackupsHoldItems(int32_t n) {
-    return std::any_of(std::begin(kBackupSuffixes), std::end(kBackupSuffixes),
-                       [n](const char* suffix) { return PairHoldsItems(n, suffix); });
-}
-
-// The backup pairs of sheet n that hold items copied beside themselves under
-// a stamped name ("data11.sch.backup.<stamp>", never over a file), so that
-// no save can rotate them away. True when every copy is made; the sheet is
-// then done with for this run. A retry after a failure copies again the
-// pairs it had copied: one copy too many, nothing lost.
-bool SetAsideBackups(int32_t n) {
-    for (const char* suffix : kBackupSuffixes) {
-        const BackupNames p = BackupPair(n, suffix);
-        if (PairHoldsItems(n, suffix) && !CopyPairAside(p.data, p.text, p.data + ".", p.text + "."))
-            return false;
-    }
-    sheet.backupsToSetAside.erase(n);
-    sheet.backupsSetAside.insert(n);
     return true;
 }
 
@@ -334,6 +186,72 @@ bool FinishCutSave(const std::string& dataAt, const std::string& textAt) {
     return platform::RenameFile(newText, textAt);
 }
 
+// Whether a load would read what is now at a sheet file's path: nothing, or
+// a regular file it can open, of at most maxFileBytes, through its links.
+bool LoadWouldRead(const std::string& path) {
+    if (!platform::PathTaken(path)) return true;
+    const int64_t bytes = platform::ReadableFileBytes(path);
+    return bytes >= 0 && bytes <= std::clamp<int64_t>(sheet.maxFileBytes, 0, kMaxSheetFileBytes);
+}
+
+// The files a save replaces: those the sheet's names lead to.
+struct SaveTargets {
+    std::string data, text;
+};
+
+// A save of sheet n up to its renames: the new pair whole on disk under
+// ".new" beside the files it replaces, and the backups taken from those.
+// Null when all of it went through, else the error text to show; nothing
+// of the old pair has changed either way.
+const char16_t* WriteNewPair(int32_t n, SaveTargets& to) {
+    if (sheet.unreadSheets.count(n)) return kErrUnreadable;
+    // Only what a load would read is replaced: not a link that has come to
+    // lead nowhere since the load (its drive gone), nor a FIFO, a folder or
+    // an unreadable file put in a sheet file's place meanwhile.
+    if (!LoadWouldRead(DataFilePath(n)) || !LoadWouldRead(TextFilePath(n))) return kErrUnreadable;
+    to.data = SheetFileTarget(DataFilePath(n));
+    to.text = SheetFileTarget(TextFilePath(n));
+    if (to.data.empty() || to.text.empty()) return kErrUnreadable;
+    if (!FinishCutSave(to.data, to.text)) return kErrTextNotReplaced;
+    // Whatever is left under the save's own names now is no half of a save
+    // (a crash's, perhaps not even writable): it goes.
+    const std::string newData = to.data + ".new", newText = to.text + ".new";
+    DropHalves(newData, newText);
+    // A sheet whose files are gone (deleted or moved by hand) may have its
+    // items only in its backups: they are moved out of the rotation's way
+    // before this save makes the files again, after which nothing would tell
+    // them from backups of the new pair.
+    const bool filesGone = !platform::PathTaken(DataFilePath(n)) || !platform::PathTaken(TextFilePath(n));
+    if (filesGone && !SetAsideLostBackups(n)) return kErrNotWritten;
+    // The lines beyond the 999th are kept before the first save drops them.
+    if (sheet.overlongSheets.count(n)) {
+        if (!SetAsideOverlongPair(n)) return kErrNotWritten;
+        sheet.overlongSheets.erase(n);
+    }
+    const bool refreshOlder = platform::Rand(1, 6) == 1;
+    // The new pair is whole on disk before anything of the old one changes;
+    // the data file's half is written first (FinishCutSave relies on it).
+    if (!WriteLines(newData, to.data, ItemDataLine) || !WriteLines(newText, to.text, ItemTextLine)) {
+        DropHalves(newData, newText);
+        return kErrNotWritten;
+    }
+    // Backups are copies, so the ".sch" names are never left empty.
+    RotateBackups(n, to.data, to.text, refreshOlder);
+    return nullptr;
+}
+
+// The new pair renamed over the old one, the data file first. Once that
+// rename is through, the save is cut, not undone: the next load or save
+// puts the text file's ".new" in place (see FinishCutSave).
+const char16_t* PutNewPairInPlace(const SaveTargets& to) {
+    if (!platform::RenameFile(to.data + ".new", to.data)) {
+        DropHalves(to.data + ".new", to.text + ".new");
+        return kErrDataNotReplaced;
+    }
+    if (!platform::RenameFile(to.text + ".new", to.text)) return kErrTextNotReplaced;
+    return nullptr;
+}
+
 }  // namespace
 
 std::u16string ItemDataLine(int i) {
@@ -375,11 +293,6 @@ void LoadSheet(int32_t n) {
     items->itemCount = 0;
     sheet.textCount = 0;
     sheet.overlongSheets.erase(n);
-    // A start finds every sheet's backup pairs whole, before anything of a
-    // sheet is written; a sheet switch costs only a few looks.
-    for (int32_t m = 1; m <= kSheetCount; ++m)
-        for (const char* suffix : kBackupSuffixes) SettlePair(m, suffix);
-    DropCutCopies();
     // Room for one append is always left.
     const int32_t limit = std::clamp(sheet.maxItems, 0, kMaxItems);
 
@@ -407,17 +320,6 @@ void LoadSheet(int32_t n) {
         ShowErrorText(kErrCountMismatch);
         platform::EndProgram(1);
     }
-    // A sheet whose files are gone (deleted or moved by hand) opens empty,
-    // and its backups may be all that is left of its items: they are set
-    // aside before a save can rotate them away, once a run, and until then
-    // no save rotates them (see SaveSheet).
-    if (dataLines == 0 && !sheet.backupsSetAside.count(n) &&
-        (!platform::PathTaken(DataFilePath(n)) || !platform::PathTaken(TextFilePath(n))) &&
-        BackupsHoldItems(n)) {
-        sheet.backupsToSetAside.insert(n);
-        SetAsideBackups(n);
-    }
-
     if (std::any_of(textBytes.begin(), textBytes.end(), IsControlByte)) {
         platform::MessageBox(kDamageMessage);
         textBytes = WithoutControlBytes(std::move(textBytes));
@@ -450,64 +352,14 @@ void LoadSheet(int32_t n) {
 }
 
 bool SaveSheet() {
-    const int32_t n = sheet.sheetNo;
-    if (sheet.unreadSheets.count(n)) {
-        ShowErrorText(kErrUnreadable);
-        return false;
-    }
-    // A link that has come to lead nowhere since the load (its drive gone)
-    // is not replaced by a file.
-    const std::string data = SheetFileTarget(DataFilePath(n)), text = SheetFileTarget(TextFilePath(n));
-    if (data.empty() || text.empty()) {
-        ShowErrorText(kErrUnreadable);
-        return false;
-    }
-    const std::string newData = data + ".new", newText = text + ".new";
-    if (!FinishCutSave(data, text)) {
-        ShowErrorText(kErrTextNotReplaced);
-        return false;
-    }
-    // The lines beyond the 999th are kept before the first save drops them.
-    if (sheet.overlongSheets.count(n)) {
-        if (!SetAsideOverlongPair(n)) {
-            ShowErrorText(kErrNotWritten);
-            return false;
-        }
-        sheet.overlongSheets.erase(n);
-    }
-    const bool refreshOlder = platform::Rand(1, 6) == 1;
-
-    // The new pair is whole on disk before anything of the old one changes;
-    // the data file's half is written first (FinishCutSave relies on it).
-    if (!WriteLines(newData, data, ItemDataLine) || !WriteLines(newText, text, ItemTextLine)) {
-        DropHalves(newData, newText);
-        ShowErrorText(kErrNotWritten);
-        return false;
-    }
-
-    // Backups are copies, so the ".sch" names are never left empty. A pair
-    // left cut by an earlier save of this run is settled first, and one that
-    // cannot be is not replaced; nor are backups still to be set aside.
-    const bool olderSettled = SettlePair(n, ".oldbackup"), backupSettled = SettlePair(n, ".backup");
-    if (!sheet.backupsToSetAside.count(n) || SetAsideBackups(n)) {
-        if (refreshOlder && olderSettled) KeepPair(n, data, text, ".oldbackup");
-        if (backupSettled) KeepPair(n, data, text, ".backup");
-    }
-
+    SaveTargets to;
+    const char16_t* error = WriteNewPair(sheet.sheetNo, to);
+    // Every save blocks the loop for 300 ms, failed or not.
     platform::Delay(300);
-
-    if (!platform::RenameFile(newData, data)) {
-        DropHalves(newData, newText);
-        ShowErrorText(kErrDataNotReplaced);
-        return false;
-    }
-    // From here the save is cut, not undone: the next load or save puts the
-    // text file's ".new" in place (see FinishCutSave).
-    if (!platform::RenameFile(newText, text)) {
-        ShowErrorText(kErrTextNotReplaced);
-        return false;
-    }
-    return true;
+    if (!error) error = PutNewPairInPlace(to);
+    if (!error) return true;
+    ShowErrorText(error);
+    return false;
 }
 
 }  // namespace store

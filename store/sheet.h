@@ -3,7 +3,7 @@
 // and the text file "datat1<n>.sch" (line1|line2|line3|line4|line5), one line
 // per item. LoadSheet reads a pair into the item tables, repairing a damaged
 // text file; SaveSheet writes the tables back, keeping the previous save and,
-// now and then, an older one, as backup pairs the program never loads.
+// now and then, an older one as backup pairs (see store/backups.h).
 // Every file written keeps the permission bits of the one it replaces,
 // and every copy those of its source, so a private sheet stays private.
 #pragma once
@@ -28,16 +28,19 @@ namespace store {
 //               so the pair read back is the new one. Also shown, nothing
 //               else touched, by a save that finds such a text file waiting
 //               and cannot put it in place first.
-//   ERRORE 003  the new pair could not be written out (or an overlong pair
-//               could not be set aside first); nothing was replaced.
+//   ERRORE 003  the new pair could not be written out (or an overlong pair,
+//               or the backups of a sheet whose files are gone, could not be
+//               set aside first); nothing was replaced.
 //   ERRORE 004  the files of the sheet have more than 999 lines: the first 999
 //               of each were loaded, and the whole pair is set aside before the
 //               first save writes over it.
 //   ERRORE 005  a file of the sheet exists but could not be read (or is no
 //               regular file, a link to nothing or a link loop included, or is
 //               larger than kMaxSheetFileBytes): the sheet is shown empty and
-//               is not saved over until it loads. A save that finds a link of
-//               the sheet leading nowhere is refused with it, nothing touched.
+//               is not saved over until it loads. A save that finds in a
+//               sheet file's place what a load would not read (a link that
+//               has come to lead nowhere, a FIFO put there since the load)
+//               is refused with it, nothing touched.
 //   ERRORE 006  the data folder could not be made.
 //   ERRORE 007  a damaged text file could not be repaired on disk; the sheet
 //               is loaded without the bad bytes all the same.
@@ -82,11 +85,6 @@ struct SheetState {
     // Sheets loaded from files of more than 999 lines whose pair has not been
     // set aside yet: the next save of such a sheet sets it aside first.
     std::set<int32_t> overlongSheets;
-    // Sheets found without their files while their backups held items, whose
-    // backups are not set aside yet: their saves rotate no backups until the
-    // copies are made. And those whose backups were set aside in this run.
-    std::set<int32_t> backupsToSetAside;
-    std::set<int32_t> backupsSetAside;
 };
 extern SheetState sheet;
 
@@ -101,23 +99,20 @@ std::u16string ItemTextLine(int i);
 // so with kErrNoDataDir once the window is open).
 bool EnsureDataDir();
 // Reads sheet n into fresh item tables (see ClearSheet); sets itemCount,
-// textCount, noItems and fewItems. Before anything else, the backup pairs of
-// every sheet are settled: a replacement of one that a crash cut is
-// finished or undone, so each is its old pair or its new one, and what the
-// cut copies left is dropped. A save cut between its two renames is
-// finished next. Ends the program when the two files hold different
+// textCount, noItems and fewItems. A save cut between its two renames is
+// finished first. Ends the program when the two files hold different
 // numbers of lines. A sheet file that is a link to a regular file is read
-// and written through the link. When the sheet's files are missing (no
-// item, a file absent) while its backups hold items, the backup pairs are
-// copied aside under stamped names, once a run.
+// and written through the link. What a crash left of the backups is settled
+// once a run, before the first load (see SettleDataFolder).
 void LoadSheet(int32_t n);
 // Writes the items as sheet sheetNo. True when the new pair is in place; on
 // failure an error text says why, the tables keep their content and the pair
 // a load reads back is the one before (or, after ERRORE 002, the new one).
-// A backup that cannot be made never stops it; the backups are not replaced
-// while a cut replacement of them cannot be settled, nor while backups of a
-// sheet found without its files still wait to be copied aside (each save
-// tries again).
+// Every save blocks for 300 ms, failed or not, and 2 s more for its error
+// text. A temporary a crash left under the save's own names never stops
+// it. A backup that cannot be made never stops it either; the backups are
+// not replaced while a cut replacement of them cannot be settled. A sheet
+// whose files are gone has its backups holding items moved aside first.
 bool SaveSheet();
 // Shows an error text at (20, 20) for two seconds, in the one look every
 // error text has (see platform::ShowErrorText), in errorFont.

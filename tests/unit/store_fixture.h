@@ -16,6 +16,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "store/backups.h"
 #include "store/days.h"
 #include "store/items.h"
 #include "store/sheet.h"
@@ -131,6 +132,14 @@ protected:
     void Reload(int n = 1) {
         store::ClearSheet();
         store::LoadSheet(n);
+    }
+    // The sheet as the next start of the program finds it: fresh sheet
+    // state, what a crash left beside the files settled, the sheet loaded.
+    void Restart(int n = 1) {
+        store::sheet = store::SheetState{};
+        store::sheet.dataDir = dir;
+        store::SettleDataFolder();
+        Reload(n);
     }
 };
 

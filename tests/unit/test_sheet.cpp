@@ -6,8 +6,10 @@
 #include <chrono>
 #include <climits>
 #include <map>
+#include <memory>
 #include <tuple>
 
+#include "fifo_guard.h"
 #include "file_modes.h"
 #include "store/numbers.h"
 #include "store_fixture.h"
@@ -380,7 +382,7 @@ std::pair<int64_t, int64_t> SeedsOfBothDraws() {
 
 // A backup pair is replaced whole or not at all: a save failing at any one
 // operation on the backups (a copy, its sync, a rename) leaves each backup
-// pair, once the next load has settled it, as it was or as the pair before
+// pair, once the next start has settled it, as it was or as the pair before
 // this save, never one file of each, and still puts the new pair in place.
 TEST_F(SheetTest, BackupPairIsReplacedWholeOrNotAtAll) {
     const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
@@ -425,12 +427,12 @@ TEST_F(SheetTest, BackupPairIsReplacedWholeOrNotAtAll) {
         SCOPED_TRACE(failedOp + " " + failedPath);
         opsFailed.insert(failedOp);
         EXPECT_TRUE(Shown().empty());
-        Reload();
+        Restart();
         EXPECT_EQ(items->itLine1[0], u"giro 4");
         // The pair whose copy or data backup's rename failed is as it was;
         // the other one holds the pair before this save, and so does one
         // whose text backup's rename failed: its data backup was replaced
-        // already, and the load put the text file's copy in place.
+        // already, and the next start put the text file's copy in place.
         const bool finished = failedOp == "rename" && failedPath.find("datat11.") != std::string::npos;
         const bool backupFailed = !finished && failedPath.find(".backup") != std::string::npos;
         const bool olderFailed = !finished && failedPath.find(".oldbackup") != std::string::npos;
@@ -446,14 +448,14 @@ TEST_F(SheetTest, BackupPairIsReplacedWholeOrNotAtAll) {
 // moved it aside, and its cleanup deleted it when putting it back failed):
 // the backup pair is always its old one, the new one, or, while its
 // replacement waits to be finished, the new data backup beside the old text
-// one with the new text one's copy whole beside it; and a load and a save
+// one with the new text one's copy whole beside it; and a start and a save
 // without failures leave the pair whole and nothing else behind.
 struct BackupFaults {
     const char* name;
     std::set<std::string> failing;  // "op name", the name without its folder
-    bool failingAtLoad;             // the faults stay for the next load
+    bool failingAtLoad;             // the faults stay for the next start
     const char* afterSave;          // "old", "new" or "waiting", as below
-    const char* afterLoad;
+    const char* afterLoad;          // after the next start
 };
 
 class BackupFaultsTest : public SheetTest, public ::testing::WithParamInterface<BackupFaults> {};
@@ -493,13 +495,13 @@ TEST_P(BackupFaultsTest, NeverDeleteABackup) {
     EXPECT_FALSE(met.empty());
     if (!c.failingAtLoad) platform::SetFileFaultHook(nullptr);
     EXPECT_STREQ(backupState(), c.afterSave);
-    Reload();
+    Restart();
     platform::SetFileFaultHook(nullptr);
     EXPECT_EQ(items->itLine1[0], u"giro 3");
     EXPECT_STREQ(backupState(), c.afterLoad);
 
     const char* const whole = std::string(c.afterLoad) == "old" ? "old" : "new";
-    Reload();
+    Restart();
     EXPECT_STREQ(backupState(), whole);
     platform::SeedRnd(seedPlain);
     ASSERT_TRUE(store::SaveSheet());
@@ -523,89 +525,146 @@ INSTANTIATE_TEST_SUITE_P(
         BackupFaults{"TextRenameAlsoAtTheNextLoad", {"rename datat11.sch.backup"}, true, "waiting", "waiting"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// With the sheet's files gone (deleted or moved by hand), a start and a
-// close keep the backups, the only copies left, byte for byte, and the load
-// sets each pair aside under a stamped name of its own, before any later
-// save rotates them away; so when only one file of the pair is there.
-TEST_F(SheetTest, BackupsOfASheetWhoseFilesAreGoneAreKept) {
-    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
+// The backup pairs of a sheet whose files are gone (deleted or moved by
+// hand), perhaps all that is left of its items.
+class LostSheetTest : public SheetTest {
+protected:
     const std::map<std::string, std::string> backups = {
-        {"data11.sch.backup", "1|2|0|1|-1|0|\r\n"},        {"datat11.sch.backup", "ultimo||||\r\n"},
-        {"data11.sch.oldbackup", "5|6|0|1|-1|0|\r\n"},     {"datat11.sch.oldbackup", "vecchio||||\r\n"},
+        {"data11.sch.backup", "1|2|0|1|-1|0|\r\n"},    {"datat11.sch.backup", "ultimo||||\r\n"},
+        {"data11.sch.oldbackup", "5|6|0|1|-1|0|\r\n"}, {"datat11.sch.oldbackup", "vecchio||||\r\n"},
     };
+    void PutBackups() {
+        for (const auto& [name, bytes] : backups) WriteBytes(Path(name), bytes);
+    }
+    // The names other than the sheet's own, with what they hold.
+    std::map<std::string, std::string> OtherFiles() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : ListDir(dir))
+            if (name != "data11.sch" && name != "datat11.sch") files[name] = ReadBytes(Path(name));
+        return files;
+    }
+    // Each backup pair under its own names and one stamp for both files, as
+    // the first save moved it: nothing else beside the sheet's files but, from
+    // a second save on, the backups that took the sheet's new files.
+    void ExpectMovedAside() const {
+        std::map<std::string, std::string> stamps;
+        for (const auto& [name, bytes] : OtherFiles()) {
+            if (backups.count(name)) {
+                EXPECT_EQ(bytes, ReadBytes(Path(name.substr(0, name.find(".sch") + 4)))) << name;
+                continue;
+            }
+            const size_t dot = name.rfind('.');
+            const std::string of = name.substr(0, dot), stamp = name.substr(dot + 1);
+            ASSERT_TRUE(backups.count(of)) << name;
+            EXPECT_FALSE(stamp.empty() || stamp.find_first_not_of("0123456789") != std::string::npos) << name;
+            EXPECT_EQ(bytes, backups.at(of)) << name;
+            stamps[of] = stamp;
+        }
+        ASSERT_EQ(stamps.size(), backups.size());
+        EXPECT_EQ(stamps["data11.sch.backup"], stamps["datat11.sch.backup"]);
+        EXPECT_EQ(stamps["data11.sch.oldbackup"], stamps["datat11.sch.oldbackup"]);
+    }
+};
+
+// The load changes nothing; the first save moves each pair aside whole
+// under a stamp of its own, which needs no room (no copy can be made here),
+// before it makes the sheet's files; later saves rotate as ever. So when
+// one file of the sheet is still there.
+TEST_F(LostSheetTest, BackupsAreMovedAsideByTheFirstSaveWithoutRoomForACopy) {
+    const auto [seedOlder, seedPlain] = SeedsOfBothDraws();
     for (const char* left : {"", "data11.sch", "datat11.sch"}) {
         for (const int64_t seed : {seedOlder, seedPlain}) {
             SCOPED_TRACE(testing::Message() << "left " << left << " seed " << seed);
             std::filesystem::remove_all(dir);
             std::filesystem::create_directory(dir);
-            sheet = store::SheetState{};  // a new start
-            sheet.dataDir = dir;
-            for (const auto& [name, bytes] : backups) WriteBytes(Path(name), bytes);
+            PutBackups();
             if (*left) WriteBytes(Path(left), "");
-            Reload();
+            platform::SetFileFaultHook([](const std::string& op, const std::string&) { return op == "copy"; });
+            Restart();
             EXPECT_EQ(items->itemCount, 0);
+            EXPECT_EQ(OtherFiles(), backups) << "a load moves nothing";
             platform::SeedRnd(seed);
             EXPECT_TRUE(store::SaveSheet());
-            for (const auto& [name, bytes] : backups) EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
             EXPECT_EQ(ReadBytes(data()), "");
             EXPECT_EQ(ReadBytes(text()), "");
-            // The rest: each backup under its own name and an ending the
-            // other file of its pair shares.
-            std::map<std::string, std::string> endings;
-            for (const std::string& name : ListDir(dir)) {
-                if (backups.count(name) || name == "data11.sch" || name == "datat11.sch") continue;
-                const size_t dot = name.rfind('.');
-                const std::string of = name.substr(0, dot);
-                ASSERT_TRUE(backups.count(of)) << name;
-                EXPECT_EQ(ReadBytes(Path(name)), backups.at(of)) << name;
-                endings[of] = name.substr(dot);
+            ExpectMovedAside();
+            platform::SetFileFaultHook(nullptr);
+            // Three more runs of loads and saves: no second setting aside.
+            for (int run = 0; run < 3; ++run) {
+                Restart();
+                platform::SeedRnd(seed);
+                EXPECT_TRUE(store::SaveSheet());
             }
-            ASSERT_EQ(endings.size(), backups.size());
-            EXPECT_EQ(endings["data11.sch.backup"], endings["datat11.sch.backup"]);
-            EXPECT_EQ(endings["data11.sch.oldbackup"], endings["datat11.sch.oldbackup"]);
+            EXPECT_EQ(ReadBytes(data() + ".backup"), "") << "the empty pair rotated in";
+            ExpectMovedAside();
         }
     }
 }
 
-// Backups of a sheet whose files are gone that cannot be set aside yet are
-// not rotated: each save tries the copies again, and the backups take the
-// pair on disk only once they are made.
-TEST_F(SheetTest, BackupsNotYetSetAsideAreNotRotated) {
-    const std::string backupData = "1|2|0|1|-1|0|\r\n", backupText = "ultimo||||\r\n";
-    WriteBytes(data() + ".backup", backupData);
-    WriteBytes(text() + ".backup", backupText);
-    const auto stamped = [](const std::string& path) {
-        return path.find(".backup.") != std::string::npos && path.find(".backup.tmp") == std::string::npos;
-    };
-    platform::SetFileFaultHook(
-        [&](const std::string& op, const std::string& path) { return op == "copy" && stamped(path); });
-    Reload();
-    EXPECT_EQ(items->itemCount, 0);
-    const int64_t seedOlder = SeedsOfBothDraws().first;
-    for (int i = 0; i < 3; ++i) {
-        PutAll({{i, i, 0, 1, -1, 0, u"", u"giro " + store::IntToText(i), u"", u"", u"", u""}});
-        platform::SeedRnd(seedOlder);
+// The first save of a lost sheet stopped at any one of its file
+// operations, as by a crash: the next start and save leave each backup pair
+// whole under one stamp, once, and the sheet saved.
+TEST_F(LostSheetTest, StoppedAtAnyStepTheFirstSaveIsFinishedByTheNextStart) {
+    struct Stopped {};
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        PutBackups();
+        Restart();
+        PutAll({{1, 1, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+        int calls = 0;
+        platform::SetFileFaultHook([&](const std::string&, const std::string&) {
+            if (++calls == k) throw Stopped{};
+            return false;
+        });
+        bool stopped = false;
+        try {
+            store::SaveSheet();
+        } catch (const Stopped&) {
+            stopped = true;
+        }
+        platform::SetFileFaultHook(nullptr);
+        if (!stopped) break;
+        Restart();
+        PutAll({{1, 1, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
         EXPECT_TRUE(store::SaveSheet());
-        EXPECT_EQ(ReadBytes(data() + ".backup"), backupData);
-        EXPECT_EQ(ReadBytes(text() + ".backup"), backupText);
-        EXPECT_FALSE(Exists(data() + ".oldbackup"));
+        EXPECT_EQ(ReadBytes(text()), "nuovo||||\r\n");
+        ExpectMovedAside();
     }
-    EXPECT_EQ(ListDir(dir), (std::set<std::string>{"data11.sch", "datat11.sch", "data11.sch.backup",
-                                                   "datat11.sch.backup"}));
+}
 
-    platform::SetFileFaultHook(nullptr);
-    const std::string pairData = ReadBytes(data()), pairText = ReadBytes(text());
-    for (int i = 0; i < 2; ++i) {
-        platform::SeedRnd(seedOlder);
-        EXPECT_TRUE(store::SaveSheet());
+// Backups that cannot be moved aside stop the save before it writes
+// anything, so that the sheet's files stay gone and keep saying the backups
+// are still to be moved; each save tries again. A move cut between its two
+// files by a failure puts the first one back.
+TEST_F(LostSheetTest, BackupsThatCannotBeMovedStopTheSave) {
+    PutBackups();
+    const auto stamped = [](const std::string& path) {
+        return path.find("backup.") != std::string::npos && path.find(".tmp") == std::string::npos;
+    };
+    for (const char* failing : {"data11.sch.backup.", "datat11.sch.backup."}) {
+        SCOPED_TRACE(failing);
+        platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+            return op == "rename" && stamped(path) && path.find("/" + std::string(failing)) != std::string::npos;
+        });
+        Restart();
+        for (int save = 0; save < 2; ++save) {
+            PutAll({{save, save, 0, 1, -1, 0, u"", u"giro", u"", u"", u"", u""}});
+            frames.clear();
+            backend.delays.clear();
+            EXPECT_FALSE(store::SaveSheet());
+            EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotWritten});
+            EXPECT_EQ(backend.delays, (std::vector<int>{300, 2000}));
+            EXPECT_EQ(ListDir(dir).count("data11.sch"), 0u);
+            EXPECT_EQ(ListDir(dir).count("datat11.sch"), 0u);
+            EXPECT_EQ(OtherFiles(), backups) << "every backup under its own name";
+        }
     }
-    const auto dataAside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
-    ASSERT_EQ(dataAside.size(), 1u) << "set aside once";
-    ASSERT_EQ(textAside.size(), 1u);
-    EXPECT_EQ(ReadBytes(Path(dataAside[0])), backupData);
-    EXPECT_EQ(ReadBytes(Path(textAside[0])), backupText);
-    EXPECT_EQ(ReadBytes(data() + ".oldbackup"), pairData) << "rotated from then on";
-    EXPECT_EQ(ReadBytes(text() + ".oldbackup"), pairText);
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_TRUE(store::SaveSheet());
+    EXPECT_EQ(ReadBytes(text()), "giro||||\r\n");
+    ExpectMovedAside();
 }
 
 // The files a save writes keep the permission bits of those they replace,
@@ -670,10 +729,11 @@ TEST_P(SheetFileModes, AreKeptBySavesRepairsAndCopies) {
     ASSERT_EQ(damaged.size(), 1u);
     EXPECT_EQ(ModeOf(Path(damaged[0])), c.mode);
 
-    // The sheet's files gone: its backups are set aside as they are.
+    // The sheet's files gone: its backups are moved aside as they are.
     std::filesystem::remove(data());
     std::filesystem::remove(text());
     Reload();
+    ASSERT_TRUE(store::SaveSheet());
     const auto aside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
     ASSERT_EQ(aside.size(), 1u);
     ASSERT_EQ(textAside.size(), 1u);
@@ -1127,11 +1187,162 @@ TEST_F(SheetTest, DataFolderIsMadeWhenNothingIsThere) {
     EXPECT_EQ(ReadBytes(Path("afile")), "mine");
 }
 
+// What a load would refuse, put in a sheet file's place after the load:
+// the save refuses it too, with ERRORE 005, and leaves it and everything
+// else as it was; once the place is mended the save goes through.
+struct RefusedCase {
+    const char* name;
+    const char* what;  // "fifo", "folder" or "large"
+    bool textPlace;
+};
+
+class PutThereSinceTheLoad : public SheetTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(PutThereSinceTheLoad, IsNotSavedOver) {
+    const RefusedCase& c = GetParam();
+    PutAll({{3000, 3002, 100, 1, -1, 0, u"", u"vecchio", u"", u"", u"", u""}});
+    ASSERT_TRUE(store::SaveSheet());
+    ASSERT_TRUE(store::SaveSheet());
+    Reload();
+    const std::string place = c.textPlace ? text() : data();
+    const std::string was = ReadBytes(place);
+    std::filesystem::remove(place);
+    std::unique_ptr<varn_test::FifoGuard> fifo;
+    if (std::string(c.what) == "fifo") {
+        fifo = std::make_unique<varn_test::FifoGuard>(place);
+        ASSERT_TRUE(fifo->Made());
+    } else if (std::string(c.what) == "folder") {
+        std::filesystem::create_directory(place);
+    } else {
+        WriteBytes(place, was + was);
+        sheet.maxFileBytes = static_cast<int64_t>(was.size());
+    }
+    const std::set<std::string> names = ListDir(dir);
+    std::map<std::string, std::string> files;
+    for (const std::string& name : names)
+        if (std::filesystem::is_regular_file(Path(name))) files[name] = ReadBytes(Path(name));
+
+    PutAll({{3001, 3002, 100, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
+    frames.clear();
+    EXPECT_FALSE(store::SaveSheet());
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrUnreadable});
+    if (fifo) {
+        EXPECT_FALSE(fifo->Stop()) << "the save waited on the FIFO";
+    }
+    EXPECT_EQ(ListDir(dir), names) << "nothing made, nothing replaced";
+    for (const auto& [name, bytes] : files) EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
+    EXPECT_EQ(std::filesystem::is_fifo(place), fifo != nullptr);
+
+    std::filesystem::remove(place);
+    sheet.maxFileBytes = store::kMaxSheetFileBytes;
+    WriteBytes(place, was);
+    EXPECT_TRUE(store::SaveSheet());
+    Reload();
+    EXPECT_EQ(items->itLine1[0], u"nuovo");
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFiles, PutThereSinceTheLoad,
+                         ::testing::Values(RefusedCase{"FifoAsDataFile", "fifo", false},
+                                           RefusedCase{"FifoAsTextFile", "fifo", true},
+                                           RefusedCase{"FolderAsDataFile", "folder", false},
+                                           RefusedCase{"TooLargeATextFile", "large", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Temporaries a crash left under the names a save or a repair writes, read
+// only (as a sheet of mode 0444 makes its save's files): they never make a
+// save or a repair fail, and nothing of them is left. A user who is not
+// root cannot open such a file for writing; the hook does as the system
+// would for such a user, so that the test holds for root too.
+TEST_F(SheetTest, ReadOnlyTemporariesOfACrashNeverStopASaveOrARepair) {
+    platform::SetFileFaultHook([](const std::string& op, const std::string& path) {
+        return op == "create" && std::filesystem::exists(path) && (varn_test::ModeOf(path) & 0222) == 0;
+    });
+    PutAll({{3000, 3002, 100, 1, -1, 0, u"", u"vecchio", u"", u"", u"", u""}});
+    ASSERT_TRUE(store::SaveSheet());
+    const auto readOnly = [&](const std::string& path, const std::string& bytes) {
+        WriteBytes(path, bytes);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    };
+    // Each of the save's own halves alone, and both: a save cut before its
+    // renames, of a sheet with other texts than the pair on disk.
+    for (const std::vector<std::string>& left :
+         {std::vector<std::string>{"data11.sch.new"}, {"datat11.sch.new"}, {"data11.sch.new", "datat11.sch.new"}}) {
+        SCOPED_TRACE(left.back());
+        for (const std::string& name : left)
+            readOnly(Path(name), name[4] == 't' ? "altro||||\r\naltro||||\r\n" : "1|2|0|1|-1|0|\r\n");
+        Restart();
+        ASSERT_EQ(items->itLine1[0], u"vecchio") << "no half of a save was taken";
+        items->itLine1[0] = u"nuovo";
+        frames.clear();
+        EXPECT_TRUE(store::SaveSheet());
+        EXPECT_TRUE(Shown().empty());
+        for (const std::string& name : left) EXPECT_FALSE(Exists(Path(name))) << name;
+        Restart();
+        EXPECT_EQ(items->itLine1[0], u"nuovo");
+        items->itLine1[0] = u"vecchio";
+        ASSERT_TRUE(store::SaveSheet());
+    }
+    // A repair cut after it wrote its clean copy.
+    readOnly(text() + ".repair", "stantio||||\r\n");
+    WriteBytes(text(), std::string("rotto\x01||||\r\n"));
+    frames.clear();
+    Restart();
+    EXPECT_EQ(backend.messageBoxes.size(), 1u);
+    EXPECT_TRUE(Shown().empty()) << "repaired on disk";
+    EXPECT_EQ(ReadBytes(text()), "rotto||||\r\n");
+    EXPECT_FALSE(Exists(text() + ".repair"));
+}
+
+// Every save blocks for 300 ms, failed or not, and for 2 s more for each
+// error text it shows: one that fails before it writes anything too.
+struct PauseCase {
+    const char* name;
+    const char* failing;  // "op name" that fails, the name without its folder; "" for none
+    const char16_t* shown;  // null for none
+};
+
+class SavePause : public SheetTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(SavePause, IsThreeHundredMillisecondsAndTwoSecondsAnErrorText) {
+    const PauseCase& c = GetParam();
+    PutAll({{3000, 3002, 100, 1, -1, 0, u"", u"vecchio", u"", u"", u"", u""}});
+    ASSERT_TRUE(store::SaveSheet());
+    Reload();
+    const std::string failing = c.failing;
+    if (failing == "unread") {
+        sheet.unreadSheets.insert(1);
+    } else if (failing == "link") {
+        std::filesystem::remove(data());
+        std::filesystem::create_symlink(dir + "/nowhere/data11.sch", data());
+    } else if (!failing.empty()) {
+        platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+            return op + " " + path.substr(dir.size() + 1) == failing;
+        });
+    }
+    frames.clear();
+    backend.delays.clear();
+    EXPECT_EQ(store::SaveSheet(), c.shown == nullptr);
+    std::vector<int> expected = {300};
+    if (c.shown) expected.push_back(2000);
+    EXPECT_EQ(backend.delays, expected);
+    EXPECT_EQ(Shown(), c.shown ? std::vector<std::u16string>{c.shown} : std::vector<std::u16string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetFiles, SavePause,
+    ::testing::Values(PauseCase{"Saved", "", nullptr}, PauseCase{"BackupNotMade", "copy data11.sch.backup.tmp", nullptr},
+                      PauseCase{"SheetNotRead", "unread", store::kErrUnreadable},
+                      PauseCase{"LinkToNothing", "link", store::kErrUnreadable},
+                      PauseCase{"DiskFull", "write data11.sch.new", store::kErrNotWritten},
+                      PauseCase{"DataFileNotReplaced", "rename data11.sch", store::kErrDataNotReplaced},
+                      PauseCase{"TextFileNotReplaced", "rename datat11.sch", store::kErrTextNotReplaced}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A save made to fail at each of its file operations in turn, with and
-// without the older-save refresh: whatever step fails, the next load reads a
+// without the older-save refresh: whatever step fails, the next start reads a
 // complete pair, the old one or the new one, no temporary is left but the
 // new text file of a save cut between its renames (or a text backup's copy
-// whose rename failed, put in place by the next load too), and the tables
+// whose rename failed, put in place by the next start too), and the tables
 // keep what they held.
 TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
     const std::vector<Item> oldItems = {
@@ -1210,7 +1421,7 @@ TEST_F(SheetTest, SaveFailingAtAnyStepLeavesACompletePair) {
                 }
 
                 frames.clear();
-                Reload();  // a mixed or half pair would end the program here
+                Restart();  // a mixed or half pair would end the program here
                 EXPECT_EQ(GetAll(), saved || cut ? newItems : before);
                 EXPECT_TRUE(Shown().empty());
                 EXPECT_FALSE(Exists(text() + ".new")) << "a cut save is finished by the load";

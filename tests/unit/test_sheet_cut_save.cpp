@@ -4,7 +4,7 @@
 // finished from the new text file it left under ".new", by the next load or
 // the next save, and only that; any other ".new" file is never taken, and a
 // pair that still does not match ends the program with nothing touched.
-// Each backup pair the save was replacing is, after the next load, its old
+// Each backup pair the save was replacing is, after the next start, its old
 // pair or its new one, whatever the stop left of the replacement.
 #include <algorithm>
 #include <map>
@@ -93,6 +93,7 @@ protected:
         store::sheet.dataDir = dataDir;
         store::CreateItemTables();
         try {
+            store::SettleDataFolder();
             store::LoadSheet(1);
         } catch (const ProgramEnded&) {
             ADD_FAILURE() << "the next start ended with ERROR 077";
@@ -275,7 +276,7 @@ TEST_P(CutSave, ACutSaveThatCannotBeFinishedStopsTheNextSave) {
     PutItems(1, u"altro ");
     EXPECT_FALSE(store::SaveSheet());
     EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrTextNotReplaced});
-    EXPECT_EQ(backend.delays, std::vector<int>{2000}) << "no save went on";
+    EXPECT_EQ(backend.delays, (std::vector<int>{300, 2000})) << "no save went on";
     std::map<std::string, std::string> after;
     for (const std::string& name : ListDir(dir)) after[name] = ReadBytes(Path(name));
     EXPECT_EQ(after, before) << "nothing touched";
@@ -459,10 +460,11 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOver{"StaleNewPairBesideAMatchingPair", 2, 2, 3, 3, false, false, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What a load makes of a backup pair's replacement left cut, by this build
-// or by an earlier one, which moved the old data backup aside to ".prev"
-// while it renamed the copies in; and of CopyFile's temporaries left by a
-// cut copy. Every sheet's pairs are settled, not only the loaded sheet's.
+// What the next start makes of a backup pair's replacement left cut, by
+// this build or by an earlier one, which moved the old data backup aside to
+// ".prev" while it renamed the copies in; and of CopyFile's temporaries left
+// by a cut copy, which go, while names a user could have given stay. Every
+// sheet's pairs are settled, not only the loaded sheet's.
 struct CutBackup {
     const char* name;
     int sheetNo;
@@ -488,7 +490,7 @@ protected:
     }
 };
 
-TEST_P(CutBackupOnDisk, IsSettledByTheNextLoadToAWholePair) {
+TEST_P(CutBackupOnDisk, IsSettledByTheNextStartToAWholePair) {
     const CutBackup& c = GetParam();
     const std::string num = std::to_string(c.sheetNo);
     const std::string dataBackup = Path("data1" + num + ".sch" + c.suffix);
@@ -513,6 +515,7 @@ TEST_P(CutBackupOnDisk, IsSettledByTheNextLoadToAWholePair) {
     WriteBytes(Path("data11.sch"), DataLines(3));
     WriteBytes(Path("datat11.sch"), TextLines(3, "attuale "));
 
+    store::SettleDataFolder();
     store::ClearSheet();
     store::LoadSheet(1);
     EXPECT_EQ(store::items->itemCount, 3);
@@ -562,8 +565,78 @@ INSTANTIATE_TEST_SUITE_P(
                    "datat11.damaged.1765862230123.copy-q1W2e3", "data11.overlong.1765862230123.copy-AAAAAA",
                    "data12.sch.oldbackup.tmp.copy-000000", "datat11.sch.backup.1765862230123.copy-zzzzzz"},
                   {"data11.sch.backup.tmp.copy-abc", "notes.copy-Ab12Cd", "data14.sch.backup.tmp.copy-Ab12Cd",
-                   "data11.sch.backup.tmp.copy-Ab-2Cd"},
+                   "data11.sch.backup.tmp.copy-Ab-2Cd", "data11.sch.copy-backup", "datat11.sch.copy-201612",
+                   "data13.old.copy-sheet3", "data11.sch.backup.copy-Ab12Cd", "datat11.damaged.x1.copy-q1W2e3",
+                   "data11.sch.tmp.copy-Ab12Cd"},
                   'o'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the next start makes of a pair set aside that was cut between its two
+// files: a move (of a lost sheet's backups) is finished, a copy (of an
+// overlong pair, or an earlier build's copy of backups) has its lone half
+// dropped while the file it copies still holds the same bytes; anything
+// else is left as it is.
+struct CutAside {
+    const char* name;
+    std::map<std::string, std::string> before, after;  // every file of the folder
+};
+
+class CutAsideOnDisk : public storetest::StoreTest, public ::testing::WithParamInterface<CutAside> {};
+
+TEST_P(CutAsideOnDisk, IsCompletedOrDroppedByTheNextStart) {
+    const CutAside& c = GetParam();
+    for (const auto& [name, bytes] : c.before) WriteBytes(Path(name), bytes);
+    store::SettleDataFolder();
+    std::map<std::string, std::string> after;
+    for (const std::string& name : ListDir(dir)) after[name] = ReadBytes(Path(name));
+    EXPECT_EQ(after, c.after);
+}
+
+const std::string kStamp = "1765862230123", kLater = "1765862230999";
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetFiles, CutAsideOnDisk,
+    ::testing::Values(
+        CutAside{"MoveCutBetweenItsFiles",
+                 {{"data11.sch.backup." + kStamp, "D"}, {"datat11.sch.backup", "T"}},
+                 {{"data11.sch.backup." + kStamp, "D"}, {"datat11.sch.backup." + kStamp, "T"}}},
+        CutAside{"MoveOfTheOlderPairCut",
+                 {{"data11.sch.oldbackup." + kStamp, "D"}, {"datat11.sch.oldbackup", "T"}},
+                 {{"data11.sch.oldbackup." + kStamp, "D"}, {"datat11.sch.oldbackup." + kStamp, "T"}}},
+        CutAside{"MoveOfAnotherSheetCut",
+                 {{"data13.sch.backup." + kStamp, "D"}, {"datat13.sch.backup", "T"}, {"data11.sch", ""}},
+                 {{"data13.sch.backup." + kStamp, "D"}, {"datat13.sch.backup." + kStamp, "T"}, {"data11.sch", ""}}},
+        // Two lone halves: the newer one is the move's.
+        CutAside{"MoveCutBesideAnOlderLoneHalf",
+                 {{"data11.sch.backup." + kStamp, "O"}, {"data11.sch.backup." + kLater, "D"}, {"datat11.sch.backup", "T"}},
+                 {{"data11.sch.backup." + kStamp, "O"},
+                  {"data11.sch.backup." + kLater, "D"},
+                  {"datat11.sch.backup." + kLater, "T"}}},
+        CutAside{"EarlierBuildsCopyOfBackupsCut",
+                 {{"data11.sch.backup." + kStamp, "D"}, {"data11.sch.backup", "D"}, {"datat11.sch.backup", "T"}},
+                 {{"data11.sch.backup", "D"}, {"datat11.sch.backup", "T"}}},
+        CutAside{"OverlongCopyCut",
+                 {{"data11.overlong." + kStamp, "D"}, {"data11.sch", "D"}, {"datat11.sch", "T"}},
+                 {{"data11.sch", "D"}, {"datat11.sch", "T"}}},
+        CutAside{"LoneHalfOfOtherBytes",
+                 {{"data11.overlong." + kStamp, "X"}, {"data11.sch", "D"}, {"datat11.sch", "T"}},
+                 {{"data11.overlong." + kStamp, "X"}, {"data11.sch", "D"}, {"datat11.sch", "T"}}},
+        CutAside{"BackupWithOnlyADataFileMovedWhole",
+                 {{"data11.sch.backup." + kStamp, "D"}},
+                 {{"data11.sch.backup." + kStamp, "D"}}},
+        CutAside{"WholePairsSetAside",
+                 {{"data11.sch.backup." + kStamp, "D"}, {"datat11.sch.backup." + kStamp, "T"},
+                  {"data11.overlong." + kStamp, "D"}, {"datat11.overlong." + kStamp, "T"},
+                  {"data11.sch", "D"}, {"datat11.sch", "T"}, {"data11.sch.backup", "D"}, {"datat11.sch.backup", "T"}},
+                 {{"data11.sch.backup." + kStamp, "D"}, {"datat11.sch.backup." + kStamp, "T"},
+                  {"data11.overlong." + kStamp, "D"}, {"datat11.overlong." + kStamp, "T"},
+                  {"data11.sch", "D"}, {"datat11.sch", "T"}, {"data11.sch.backup", "D"}, {"datat11.sch.backup", "T"}}},
+        // Names that only look like a pair set aside.
+        CutAside{"NotStamped",
+                 {{"data11.sch.backup.old", "D"}, {"datat11.sch.backup", "T"}, {"data11.overlong.1a", "D"},
+                  {"data11.sch", "D"}},
+                 {{"data11.sch.backup.old", "D"}, {"datat11.sch.backup", "T"}, {"data11.overlong.1a", "D"},
+                  {"data11.sch", "D"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -247,10 +247,12 @@ TEST_F(SheetStart, DamagedTextFilesOfTwoRunsAreBothKept) {
 // ------------------------------------------------ only the backups left
 
 // A sheet whose files are gone (deleted or moved by hand) with its backups
-// still there: the first start opens it empty and sets each backup pair
-// that holds items aside under a stamped name, before the closes rotate the
-// empty pair into the backups.
-class BackupsLeft : public SheetStart {
+// still there: it opens empty, and the first save of it, here a close,
+// moves each backup pair that holds items aside whole under a stamped name,
+// before it makes the sheet's files again; later closes rotate the empty
+// pair into the backups. A move needs no room: so on a disk with no room
+// left for a copy.
+class BackupsLeft : public SheetStart, public ::testing::WithParamInterface<bool> {
 protected:
     void PutBackups(const std::string& suffix, const std::string& data, const std::string& text) {
         WriteAll(Data() + suffix, data);
@@ -266,9 +268,14 @@ protected:
         EXPECT_EQ(endings, textEndings) << "each pair whole";
         return endings;
     }
+    void TearDown() override {
+        platform::SetFileFaultHook(nullptr);
+        SheetStart::TearDown();
+    }
 };
 
-TEST_F(BackupsLeft, TheirItemsAreStillInAWholePairAfterThreeStartsAndCloses) {
+TEST_P(BackupsLeft, TheirItemsAreStillInAWholePairAfterThreeStartsAndCloses) {
+    const bool diskFull = GetParam();
     const std::string data = "3000|3004|220|1|-1|0|tel 1\r\n3002|3003|300|3|0|7|\r\n";
     const std::string text = "Riunione|sala 2|||\r\nMateriale||||nota\r\n";
     const std::string olderData = "2990|2991|100|2|-1|0|\r\n", olderText = "Prima||||\r\n";
@@ -287,6 +294,8 @@ TEST_F(BackupsLeft, TheirItemsAreStillInAWholePairAfterThreeStartsAndCloses) {
     ASSERT_EQ(items->itemCount, 2);
     EXPECT_EQ(items->l1[1], u"Materiale");
     EXPECT_EQ(items->person[1], 7);
+    // No copy of anything fits; the closes' empty files still do.
+    if (diskFull) platform::SetFileFaultHook([](const std::string& op, const std::string&) { return op == "copy"; });
 
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
@@ -297,33 +306,85 @@ TEST_F(BackupsLeft, TheirItemsAreStillInAWholePairAfterThreeStartsAndCloses) {
     for (const auto& [suffix, pair] : {std::pair{".backup", items}, std::pair{".oldbackup", olderItems}}) {
         SCOPED_TRACE(suffix);
         const std::vector<std::string> endings = EndingsSetAside(suffix);
-        ASSERT_EQ(endings.size(), 1u) << "set aside once, by the first start";
+        ASSERT_EQ(endings.size(), 1u) << "set aside once, by the first close";
         EXPECT_EQ(varn_test::PairOnDisk(Data() + suffix + "." + endings[0], Text() + suffix + "." + endings[0]), pair);
     }
-    EXPECT_EQ(ReadAll(Data() + ".backup"), "") << "the closes rotated the empty pair in";
+    EXPECT_EQ(ReadAll(Data()), "");
+    if (!diskFull) {
+        EXPECT_EQ(ReadAll(Data() + ".backup"), "") << "the closes rotated the empty pair in";
+    }
 }
 
-TEST_F(BackupsLeft, AnEmptyPairIsNotSetAside) {
-    PutBackups(".backup", "", "");
+INSTANTIATE_TEST_SUITE_P(SheetFiles, BackupsLeft, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OnADiskWithNoRoomForACopy" : "WithRoom"; });
+
+TEST_F(SheetStart, AnEmptyBackupPairOfALostSheetIsNotSetAside) {
+    WriteAll(Data() + ".backup", "");
+    WriteAll(Text() + ".backup", "");
     EXPECT_EQ(StartAndClose(), 0);
     EXPECT_EQ(StartAndClose(), 0);
-    EXPECT_TRUE(EndingsSetAside(".backup").empty());
-    EXPECT_TRUE(EndingsSetAside(".oldbackup").empty());
+    EXPECT_EQ(NamesStartingWith("d"),
+              (std::vector<std::string>{"data11.sch", "data11.sch.backup", "datat11.sch", "datat11.sch.backup"}));
 }
 
-// A sheet switch loads the sheet again; its files are still gone, and its
-// backups are set aside once a run all the same.
-TEST_F(BackupsLeft, AreSetAsideOnceARunThroughSheetSwitches) {
-    PutBackups(".backup", "3000|3004|220|1|-1|0|\r\n", "Riunione||||\r\n");
-    // The first sheet loaded three times, at the start and at two switches.
+// Runs that load the lost sheet again and again (at the start and at sheet
+// switches) but never save it leave its backups as they are, and make no
+// copy of them; the first run that saves it sets them aside, once.
+TEST_F(SheetStart, RunsThatNeverSaveALostSheetLeaveItsBackupsAsTheyAre) {
+    const std::string data = "3000|3004|220|1|-1|0|\r\n", text = "Riunione||||\r\n";
+    WriteAll(Data() + ".backup", data);
+    WriteAll(Text() + ".backup", text);
+    // Sheet 1 loaded three times, at the start and at two switches; the
+    // close saves sheet 2.
     const int keys[] = {platform::kKeyF2, platform::kKeyF1, platform::kKeyF2, platform::kKeyF1, platform::kKeyF2};
-    EXPECT_EQ(StartAndClose(7,
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(StartAndClose(7,
+                                [&](HeadlessBackend& hb, int pump) {
+                                    if (pump <= 5) hb.TapKey(keys[pump - 1]);
+                                }),
+                  0);
+        EXPECT_EQ(store::sheet.sheetNo, 2) << "every switch made";
+        EXPECT_EQ(NamesStartingWith("data11"), std::vector<std::string>{"data11.sch.backup"});
+        EXPECT_EQ(NamesStartingWith("datat11"), std::vector<std::string>{"datat11.sch.backup"});
+        EXPECT_EQ(ReadAll(Data() + ".backup"), data);
+        EXPECT_EQ(ReadAll(Text() + ".backup"), text);
+    }
+    EXPECT_EQ(StartAndClose(), 0);
+    const auto dataAside = NamesStartingWith("data11.sch.backup."), textAside = NamesStartingWith("datat11.sch.backup.");
+    ASSERT_EQ(dataAside.size(), 1u);
+    ASSERT_EQ(textAside.size(), 1u);
+    EXPECT_EQ(dataAside[0].substr(5), textAside[0].substr(6));
+    EXPECT_EQ(ReadAll(DataDir() + "/" + dataAside[0]), data);
+    EXPECT_EQ(ReadAll(DataDir() + "/" + textAside[0]), text);
+}
+
+// ------------------------------------------------ what a crash left
+
+// Only the program's own temporaries go, and only at start-up: files a user
+// named much like them stay through a start, three sheet switches and a
+// close, while a real cut copy is removed. One that turns up during the run
+// is left for the next start: the folder is looked through once a run.
+TEST_F(SheetStart, OnlyTheProgramsOwnCutCopiesAreRemovedOnceARun) {
+    const std::vector<std::string> users = {"data11.sch.copy-backup", "datat11.sch.copy-201612", "data13.old.copy-sheet3"};
+    for (const std::string& name : users) WriteAll(DataDir() + "/" + name, "mine " + name);
+    const std::string cut = DataDir() + "/data11.sch.backup.tmp.copy-Ab12Cd";
+    const std::string laterCut = DataDir() + "/datat12.damaged.1765862230123.copy-q1W2e3";
+    WriteAll(cut, "3000|30");
+    const int keys[] = {platform::kKeyF2, platform::kKeyF3, platform::kKeyF1};
+    EXPECT_EQ(StartAndClose(6,
                             [&](HeadlessBackend& hb, int pump) {
-                                if (pump <= 5) hb.TapKey(keys[pump - 1]);
+                                if (pump == 1) WriteAll(laterCut, "3000|30");
+                                if (pump <= 3) hb.TapKey(keys[pump - 1]);
                             }),
               0);
-    EXPECT_EQ(store::sheet.sheetNo, 2) << "every switch made";
-    EXPECT_EQ(EndingsSetAside(".backup").size(), 1u);
+    EXPECT_EQ(store::sheet.sheetNo, 1) << "every switch made";
+    for (const std::string& name : users) EXPECT_EQ(ReadAll(DataDir() + "/" + name), "mine " + name) << name;
+    EXPECT_FALSE(fs::exists(cut));
+    EXPECT_TRUE(fs::exists(laterCut)) << "looked for at start-up only";
+    EXPECT_EQ(StartAndClose(), 0);
+    EXPECT_FALSE(fs::exists(laterCut));
+    for (const std::string& name : users) EXPECT_EQ(ReadAll(DataDir() + "/" + name), "mine " + name) << name;
 }
 
 }  // namespace
