@@ -1,13 +1,16 @@
-// Loading and saving a full sheet of 999 items. The headless backend's
-// Delay only records the wait, so what is measured is the files' own work
-// (the syncs of a save included).
+// Loading and saving a full sheet of 999 items, and a sheet switch and the
+// start-up's look through the folder beside 20,000 files of other kinds.
+// The headless backend's Delay only records the wait, so what is measured
+// is the files' own work (the syncs of a save included).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "store/backups.h"
 #include "store/items.h"
 #include "store/sheet.h"
 
@@ -65,5 +68,30 @@ void BM_SaveSheet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
+
+// The same sheet in a folder that also holds 20,000 files of the user's.
+struct CrowdedFolder : FullSheet {
+    CrowdedFolder() {
+        for (int i = 0; i < 20000; ++i) std::ofstream(dir + "/note-" + std::to_string(i) + ".txt");
+    }
+};
+
+// A switch to the sheet (F1 to F3): the folder is not looked through.
+void BM_SheetSwitchInACrowdedFolder(benchmark::State& state) {
+    CrowdedFolder s;
+    for (auto _ : state) {
+        store::ClearSheet();
+        store::LoadSheet(1);
+        benchmark::DoNotOptimize(store::items->itemCount);
+    }
+}
+BENCHMARK(BM_SheetSwitchInACrowdedFolder)->Unit(benchmark::kMillisecond);
+
+// What start-up does once a run before the first load.
+void BM_StartUpSettleInACrowdedFolder(benchmark::State& state) {
+    CrowdedFolder s;
+    for (auto _ : state) store::SettleDataFolder();
+}
+BENCHMARK(BM_StartUpSettleInACrowdedFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace

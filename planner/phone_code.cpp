@@ -22,6 +22,8 @@ void LoadOnlineCode() {
     // Written whole under a temporary name first, so a failed write never
     // leaves a cut code that would name someone else's records.
     const std::string tmp = std::string(kCodeFile) + ".new";
+    // One a crash left may not even be writable.
+    if (PathTaken(tmp)) DeleteFile(tmp);
     auto out = WriteFile(tmp);
     bool ok = out && out->WriteLine(phone.onlineCode) && out->Flush();
     out.reset();

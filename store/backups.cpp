@@ -131,9 +131,11 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // a move cut between its two renames is finished (the text file still under
 // its old name, the data file's gone), and a copy cut there has its lone
 // half dropped while the file it copies still holds the same bytes. Newest
-// first, so that a move is finished to its own stamp.
-void SettleLoneHalves(const AsideKind& kind, const std::set<std::string>& names) {
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+// first, so that a move is finished to its own stamp. dataNames are the
+// names of the folder that may be data halves, in order.
+void SettleLoneHalves(const AsideKind& kind, const std::vector<std::string>& dataNames,
+                      const std::set<std::string>& names) {
+    for (auto it = dataNames.rbegin(); it != dataNames.rend(); ++it) {
         const std::string stamp = StampOf(*it, kind.dataPrefix);
         if (stamp.empty() || names.count(kind.textPrefix + stamp)) continue;
         const std::string lone = InFolder(*it);
@@ -189,8 +191,11 @@ void SettleDataFolder() {
         const std::string target = platform::CopyTemporaryTarget(name);
         if (!target.empty() && IsCopyTarget(target) && platform::DeleteFile(InFolder(name))) names.erase(name);
     }
+    std::vector<std::string> dataNames;
+    for (const std::string& name : names)
+        if (name.compare(0, 5, "data1") == 0) dataNames.push_back(name);
     for (int32_t n = 1; n <= kSheetCount; ++n)
-        for (const AsideKind& kind : AsideKinds(n)) SettleLoneHalves(kind, names);
+        for (const AsideKind& kind : AsideKinds(n)) SettleLoneHalves(kind, dataNames, names);
 }
 
 void RotateBackups(int32_t n, const std::string& dataFrom, const std::string& textFrom, bool refreshOlder) {
