@@ -50,14 +50,19 @@ struct FullSheet {
     }
 };
 
-void BM_LoadSheet(benchmark::State& state) {
-    FullSheet s;
+// Sheet 1 loaded into fresh tables, as at a switch to it.
+void LoadEachTime(benchmark::State& state) {
     for (auto _ : state) {
         store::ClearSheet();
         store::LoadSheet(1);
         benchmark::DoNotOptimize(store::items->itemCount);
     }
     if (store::items->itemCount != store::kMaxItems) state.SkipWithError("the sheet did not load whole");
+}
+
+void BM_LoadSheet(benchmark::State& state) {
+    FullSheet s;
+    LoadEachTime(state);
 }
 BENCHMARK(BM_LoadSheet)->Unit(benchmark::kMillisecond);
 
@@ -79,11 +84,7 @@ struct CrowdedFolder : FullSheet {
 // A switch to the sheet (F1 to F3): the folder is not looked through.
 void BM_SheetSwitchInACrowdedFolder(benchmark::State& state) {
     CrowdedFolder s;
-    for (auto _ : state) {
-        store::ClearSheet();
-        store::LoadSheet(1);
-        benchmark::DoNotOptimize(store::items->itemCount);
-    }
+    LoadEachTime(state);
 }
 BENCHMARK(BM_SheetSwitchInACrowdedFolder)->Unit(benchmark::kMillisecond);
 

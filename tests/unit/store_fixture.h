@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -60,6 +61,29 @@ inline platform::Font* TestFont() {
     bytes.assign(s.begin(), s.end());
     font = platform::LoadFontFromMemory(bytes.data(), bytes.size(), 20);
     return font;
+}
+
+// Thrown from the fault hook: the program stops at that file operation, as
+// at a crash (what the operations before it did is on disk).
+struct Stopped {};
+
+// A save stopped so at its k-th file operation; watch sees each one before
+// it. False when the save had fewer and went through to its end.
+inline bool SaveStoppedAt(int k, const std::function<void(const std::string& op, const std::string& path)>& watch = {}) {
+    int calls = 0;
+    platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+        if (++calls == k) throw Stopped{};
+        if (watch) watch(op, path);
+        return false;
+    });
+    bool stopped = false;
+    try {
+        store::SaveSheet();
+    } catch (const Stopped&) {
+        stopped = true;
+    }
+    platform::SetFileFaultHook(nullptr);
+    return stopped;
 }
 
 class StoreTest : public ::testing::Test {

@@ -605,7 +605,6 @@ TEST_F(LostSheetTest, BackupsAreMovedAsideByTheFirstSaveWithoutRoomForACopy) {
 // operations, as by a crash: the next start and save leave each backup pair
 // whole under one stamp, once, and the sheet saved.
 TEST_F(LostSheetTest, StoppedAtAnyStepTheFirstSaveIsFinishedByTheNextStart) {
-    struct Stopped {};
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
         std::filesystem::remove_all(dir);
@@ -613,19 +612,7 @@ TEST_F(LostSheetTest, StoppedAtAnyStepTheFirstSaveIsFinishedByTheNextStart) {
         PutBackups();
         Restart();
         PutAll({{1, 1, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
-        int calls = 0;
-        platform::SetFileFaultHook([&](const std::string&, const std::string&) {
-            if (++calls == k) throw Stopped{};
-            return false;
-        });
-        bool stopped = false;
-        try {
-            store::SaveSheet();
-        } catch (const Stopped&) {
-            stopped = true;
-        }
-        platform::SetFileFaultHook(nullptr);
-        if (!stopped) break;
+        if (!storetest::SaveStoppedAt(k)) break;
         Restart();
         PutAll({{1, 1, 0, 1, -1, 0, u"", u"nuovo", u"", u"", u"", u""}});
         EXPECT_TRUE(store::SaveSheet());

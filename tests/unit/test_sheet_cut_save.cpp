@@ -28,10 +28,6 @@ using varn_test::PairOnDisk;
 using varn_test::SheetSnapshot;
 using varn_test::TakeSnapshot;
 
-// Thrown from the fault hook: the program stops at that file operation, as
-// at a crash (what the operations before it did is on disk).
-struct Stopped {};
-
 void PutItems(int count, const std::u16string& word, int shift = 0) {
     for (int i = 0; i < count; ++i) {
         store::items->itStart[i] = 3000 + i + shift;
@@ -175,25 +171,15 @@ TEST_P(CutSave, StoppedAtAnyFileOperationTheNextStartLoadsTheOldOrTheNewPair) {
                 const std::optional<SheetSnapshot> backupNew =
                     savesBefore > 0 ? std::optional<SheetSnapshot>(oldSheet) : std::nullopt;
                 platform::SeedRnd(seed);
-                int calls = 0;
                 bool dataRenamed = false;
                 // A backup's text copy is whole once its sync went through:
                 // from then on the new backup pair was whole on disk.
                 std::map<std::string, bool> backupCopied;
-                platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
-                    if (++calls == k) throw Stopped{};
+                const bool stopped = storetest::SaveStoppedAt(k, [&](const std::string& op, const std::string& path) {
                     if (op == "rename" && path == data()) dataRenamed = true;
                     for (const std::string& suffix : kSuffixes)
                         if (op == "sync" && path == text() + suffix + ".tmp") backupCopied[suffix] = true;
-                    return false;
                 });
-                bool stopped = false;
-                try {
-                    store::SaveSheet();
-                } catch (const Stopped&) {
-                    stopped = true;
-                }
-                platform::SetFileFaultHook(nullptr);
                 if (!stopped) {
                     ASSERT_GT(k, 8);
                     break;  // stopped at every operation once
