@@ -141,6 +141,7 @@ void FirstLoadStep() {
     // them is read or written.
     if (!dataDirMissing) store::SettleDataFolder();
     store::LoadSheet(store::sheet.sheetNo = 1);
+    SettleTakenRecord();
     LayoutBars();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "planner/editor_state.h"
 #include "planner/hosts.h"
@@ -90,10 +91,40 @@ void DropLastItem() {
         t->clear();
 }
 
+std::string MarkerPath(const std::string& name) { return std::string(kTempFolder) + "/" + name; }
+std::string PendingPath() { return MarkerPath(kPendingName); }
+
+// An empty marker, its entry in the folder on disk too.
+bool MakeMarker(const std::string& path) {
+    std::unique_ptr<platform::Stream> f = platform::WriteFile(path);
+    if (!f || !f->Flush() || f->Failed()) return false;
+    f.reset();
+    return platform::SyncFolder(kTempFolder);
+}
+
+// The pending file of the take of item i: the marker's name, the index, and
+// the item's two sheet lines, the way a load of the saved sheet gives them
+// back. Whole on disk before the save begins.
+bool WritePending(const std::string& name, int i) {
+    std::unique_ptr<platform::Stream> f = platform::WriteFile(PendingPath());
+    if (!f) return false;
+    f->WriteLine(Latin1(name));
+    f->WriteLine(store::IntToText(i));
+    f->WriteLine(store::ItemDataLine(i));
+    f->WriteLine(store::ItemTextLine(i));
+    if (!f->Flush() || f->Failed()) return false;
+    f.reset();
+    return platform::SyncFolder(kTempFolder);
+}
+
+// Text that reads back as the same decimal integer, and nothing else.
+bool IsDecimal(const std::u16string& s) { return store::IntToText(store::TextToInt(s)) == s; }
+
 enum class Fetched { Stop, Known, New };
 
 struct Record {
     Fetched what = Fetched::Stop;
+    std::string name;  // of its marker: the id as a decimal number
     std::string marker;
     int32_t person = 0;
     std::string text;
@@ -119,7 +150,8 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
     if (s->Failed()) return rec;
     // Named by the number, never by the line itself, so no record can
     // reach outside the folder.
-    rec.marker = std::string(kTempFolder) + "/" + Bytes(store::IntToText(store::TextToInt(Latin1(id))));
+    rec.name = Bytes(store::IntToText(store::TextToInt(Latin1(id))));
+    rec.marker = MarkerPath(rec.name);
     if (platform::FileType(rec.marker) != platform::PathKind::None) {
         rec.what = Fetched::Known;
         return rec;
@@ -142,18 +174,30 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
     return rec;
 }
 
-// A new record as an item, saved at once. Its marker is made only once the
-// save holds it, so that no record is ever known without being on disk; a
-// save that fails takes the item out again and stops the run.
+// A new record as an item, saved at once. The pending file, on disk before
+// the save, lets a start after a crash anywhere in here find out whether
+// the sheet holds the item; it goes only once the marker is on disk. A take
+// that fails before the save holds the item takes the item out again and
+// stops the run, the record coming at a later one.
 bool TakeRecord(const Record& rec) {
+    // An earlier take not settled yet: its item may be on the sheet without
+    // its marker, which only a start can find out.
+    if (platform::PathTaken(PendingPath())) return false;
     AppendRecord(rec.person, rec.text);
-    if (!store::SaveSheet()) {
+    const bool pending = WritePending(rec.name, store::items->itemCount - 1);
+    const bool saved = pending && store::SaveSheet();
+    // A save cut between its two files failed, and yet a load reads its new
+    // pair back: the record is on the sheet all the same.
+    if (!saved && !(pending && store::sheet.saveCut)) {
         DropLastItem();
+        platform::DeleteFile(PendingPath());
         return false;
     }
-    // A folder that is gone only means the record comes again.
-    platform::WriteFile(rec.marker).reset();
-    return true;
+    // The sheet holds it now: without its marker the pending file stays for
+    // the next start to make it.
+    if (!MakeMarker(rec.marker)) return false;
+    platform::DeleteFile(PendingPath());
+    return saved;
 }
 
 }  // namespace
@@ -217,6 +261,38 @@ void ImportPhoneRecords() {
     platform::Frame().SetFont(assets.fontDual11);
     app.dirty = 1;
     LayoutBars();
+}
+
+void SettleTakenRecord() {
+    const std::string pending = PendingPath();
+    if (!platform::PathTaken(pending)) return;
+    // A sheet not read, or not there to be read, cannot tell whether it holds
+    // the item: the pending file waits for a start that can.
+    if (store::sheet.unreadSheets.count(1) || platform::FileType(store::sheet.dataDir) != platform::PathKind::Folder)
+        return;
+    std::u16string lines[4];
+    {
+        std::unique_ptr<platform::Stream> f = platform::ReadFile(pending);
+        if (!f) return;
+        for (std::u16string& l : lines) l = f->ReadLine();
+        if (f->Failed()) return;
+    }
+    // A file cut before its lines were whole (the save never began then)
+    // names nothing; the record is still to be taken.
+    if (IsDecimal(lines[0]) && IsDecimal(lines[1])) {
+        const std::string marker = MarkerPath(Bytes(lines[0]));
+        const int32_t i = store::TextToInt(lines[1]);
+        const store::ItemTables& it = *store::items;
+        const bool held = i >= 0 && i < it.itemCount && store::ItemDataLine(i) == lines[2] &&
+                          store::ItemTextLine(i) == lines[3];
+        // A marker the cut run made may not be on disk yet.
+        if (platform::FileType(marker) != platform::PathKind::None) {
+            if (!platform::SyncFolder(kTempFolder)) return;
+        } else if (held && !MakeMarker(marker)) {
+            return;
+        }
+    }
+    platform::DeleteFile(pending);
 }
 
 }  // namespace planner

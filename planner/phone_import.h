@@ -1,8 +1,9 @@
 // The phone import: the reminders the phone companion leaves on the sync host
 // become three-day activities on sheet 1. Records 0 to 9 of the user's code
 // are fetched in turn, each new one saved at once; an empty marker file in
-// "temp" per record id, made once the save holds it, keeps a record from
-// coming twice.
+// "temp" per record id keeps a record from coming twice. While one is taken,
+// "temp/pending" holds its id and its item's lines, so that a start after a
+// crash can tell whether the save landed and settle the marker to match.
 #pragma once
 
 #include <string>
@@ -10,6 +11,10 @@
 #include "platform/platform.h"
 
 namespace planner {
+
+// The file in the marker folder that says a take is under way: no marker
+// can have its name, markers being named by a decimal number.
+constexpr const char* kPendingName = "pending";
 
 // The waits of each record's request. One host that does not answer costs
 // one request's deadline per run, since the run stops at that record; the
@@ -19,6 +24,12 @@ extern platform::HttpLimits importLimits;
 // One import run, blocking the loop while it fetches, saves and shows its
 // syncing text; marks the main view dirty and lays the bars out at its end.
 void ImportPhoneRecords();
+
+// A record whose take a crash cut, settled at start-up against sheet 1 as
+// just loaded: its marker is made when the sheet holds its item, else the
+// record is left to be taken again. With sheet 1 unread nothing is settled,
+// and no record is taken until a later start settles it.
+void SettleTakenRecord();
 
 // A record's text line (UTF-8 bytes) as the program's 16-bit text. Anything
 // a sheet file cannot keep, or that would make the next load find the text

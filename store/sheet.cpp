@@ -248,7 +248,10 @@ const char16_t* PutNewPairInPlace(const SaveTargets& to) {
         DropHalves(to.data + ".new", to.text + ".new");
         return kErrDataNotReplaced;
     }
-    if (!platform::RenameFile(to.text + ".new", to.text)) return kErrTextNotReplaced;
+    if (!platform::RenameFile(to.text + ".new", to.text)) {
+        sheet.saveCut = true;
+        return kErrTextNotReplaced;
+    }
     return nullptr;
 }
 
@@ -352,6 +355,7 @@ void LoadSheet(int32_t n) {
 }
 
 bool SaveSheet() {
+    sheet.saveCut = false;
     SaveTargets to;
     const char16_t* error = WriteNewPair(sheet.sheetNo, to);
     // Every save blocks the loop for 300 ms, failed or not.

@@ -85,6 +85,10 @@ struct SheetState {
     // Sheets loaded from files of more than 999 lines whose pair has not been
     // set aside yet: the next save of such a sheet sets it aside first.
     std::set<int32_t> overlongSheets;
+    // The last save stopped between its two renames (ERRORE 002): failed, and
+    // yet the pair a load reads back is its new one, which the next load or
+    // save finishes.
+    bool saveCut = false;
 };
 extern SheetState sheet;
 

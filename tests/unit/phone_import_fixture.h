@@ -1,12 +1,15 @@
 // The real program on the headless backend with the sync host pointed at the
 // tests' own HTTP server: records put on the server under a known code,
-// import runs through the loop, and what each run asked the server for.
+// import runs through the loop, what each run asked the server for, and new
+// starts of the program in the same folders, as after a crash.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,9 +79,36 @@ protected:
 
     // One turn of the loop with the deadline passed: the import runs at its head.
     void ImportTurn() {
-        b.SetClock(std::max(b.Millisecs(), planner::app.syncDue + 1));
+        Run().SetClock(std::max(Run().Millisecs(), planner::app.syncDue + 1));
         Turn();
     }
+
+    // A new start of the program over the files the last one left: every
+    // area at its start values, a backend of its own (its clock starting
+    // where every run's does), no file faults.
+    void Restart() {
+        platform::SetFileFaultHook(nullptr);
+        varn_test::ResetProgramState();
+        auto next = std::make_unique<platform::headless::HeadlessBackend>();
+        platform::SetBackend(next.get());
+        run_ = std::move(next);  // the one before goes, with all it recorded
+        saves = 0;
+        Start();
+    }
+    // File faults (or a stop, thrown) where `fault` says, the saves counted
+    // as ever: a rename it fails or stops is none.
+    void Faults(std::function<bool(const std::string& op, const std::string& path)> fault) {
+        platform::SetFileFaultHook([this, fault](const std::string& op, const std::string& path) {
+            if (fault(op, path)) return true;
+            const std::string tail = "/data11.sch";
+            const bool sheetOne = path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
+            if (op == "rename" && sheetOne) ++saves;
+            return false;
+        });
+    }
+
+    // The backend of the program's current start.
+    platform::headless::HeadlessBackend& Run() { return run_ ? *run_ : b; }
 
     std::string TempDir() const { return ProgDir() + "/temp"; }
     bool HasMarker(const std::string& name) const {
@@ -94,12 +124,18 @@ protected:
         return names;
     }
     static int Items() { return store::items->itemCount; }
+    std::string PendingFile() const { return TempDir() + "/" + planner::kPendingName; }
+    // Line 1 of every item, in order.
+    static std::vector<std::u16string> FirstLines() {
+        return std::vector<std::u16string>(store::items->itLine1, store::items->itLine1 + Items());
+    }
 
     varn_test::TestHttpServer& srv = SharedServer();
     const std::string code = NextCode();
 
 private:
     planner::Hosts savedHosts_;
+    std::unique_ptr<platform::headless::HeadlessBackend> run_;  // of the starts after the first
 };
 
 }  // namespace import_test

@@ -4,9 +4,11 @@
 // twice and are made only once the save holds the record, one save per
 // record, a sheet that is full or cannot be saved, a save that fails, a host
 // that misbehaves, a text line that does not come whole, a record that ends
-// early, and how long a run may wait for the network.
+// early, how long a run may wait for the network, and a take cut by a stop
+// or a fault, settled by the next start through its pending file.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "phone_import_fixture.h"
@@ -312,17 +314,23 @@ INSTANTIATE_TEST_SUITE_P(Import, IdLine,
                                            IdCase{"empty", "", "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ImportTest, WithTheMarkerFolderGoneTheItemIsMadeAndComesAgainNextRun) {
+TEST_F(ImportTest, WithTheMarkerFolderGoneNothingIsTakenUntilAStartMakesItAgain) {
     Put(0, Record("55", "0", "again|"));
+    PutRecords(1, 2);
     Start();
     std::filesystem::remove_all(TempDir());
     ImportTurn();
-    ASSERT_EQ(Items(), 1);
+    EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record it cannot take";
+    EXPECT_EQ(Items(), 0);
+    EXPECT_EQ(saves, 0);
     EXPECT_FALSE(std::filesystem::exists(TempDir()));
+
+    Restart();
+    ASSERT_TRUE(std::filesystem::is_directory(TempDir()));
     ImportTurn();
-    ASSERT_EQ(Items(), 2);
-    EXPECT_EQ(store::items->itLine1[1], u"again");
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"again", u"record 1", u"record 2"}));
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"55", "7001", "7002"}));
+    EXPECT_EQ(saves, 3);
 }
 
 TEST_F(ImportTest, ARecordWithAMarkerIsSkippedAndTheNextOneTried) {
@@ -667,8 +675,9 @@ TEST_F(ImportTest, TheMarkerIsMadeOnlyOnceTheSaveHoldsTheRecord) {
     PutRecords(0, 2);
     Start();
     std::vector<std::string> atMarker;  // the text file as each marker is made
+    const std::string folder = std::string(planner::kTempFolder) + "/";
     platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
-        if (op == "create" && path.rfind(std::string(planner::kTempFolder) + "/", 0) == 0)
+        if (op == "create" && path.rfind(folder, 0) == 0 && path != folder + planner::kPendingName)
             atMarker.push_back(varn_test::ReadAll(DataDir() + "/datat11.sch"));
         return false;
     });
@@ -725,8 +734,7 @@ TEST_P(SaveFault, LeavesNoMarkerAndNoItemAndTheRecordsComeLater) {
 INSTANTIATE_TEST_SUITE_P(Import, SaveFault,
                          ::testing::Values(SaveFaultCase{"newDataFileNotWritten", "write", "/data11.sch.new"},
                                            SaveFaultCase{"newTextFileNotWritten", "write", "/datat11.sch.new"},
-                                           SaveFaultCase{"dataFileNotReplaced", "rename", "/data11.sch"},
-                                           SaveFaultCase{"textFileNotReplaced", "rename", "/datat11.sch"}),
+                                           SaveFaultCase{"dataFileNotReplaced", "rename", "/data11.sch"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class UnreadableSheet : public ImportTest, public ::testing::WithParamInterface<const char*> {};
@@ -769,5 +777,277 @@ TEST_P(UnreadableSheet, TakesNoRecordUntilTheSheetLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Import, UnreadableSheet, ::testing::Values("folder", "deviceLink"),
                          [](const auto& info) { return std::string(info.param); });
+
+// ------------------------------------------------------------ a take cut short
+
+// Thrown by a fault hook: the program stops at that operation, as if killed.
+struct Stopped {};
+
+const std::vector<std::u16string> kThreeRecords = {u"record 0", u"record 1", u"record 2"};
+const std::vector<std::string> kThreeMarkers = {"7000", "7001", "7002"};
+
+// True when a fault hook stopped the program in `run`.
+bool StoppedIn(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const Stopped&) {
+        return true;
+    }
+    return false;
+}
+
+struct MarkerCase {
+    const char* name;
+    bool crash;  // the program stops at the marker's creation, else the creation fails
+};
+
+class MarkerNotMade : public ImportTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(MarkerNotMade, TheNextStartMakesItAndTheRecordIsOnTheSheetOnce) {
+    const MarkerCase& c = GetParam();
+    PutRecords(0, 2);
+    Start();
+    const std::string marker = std::string(planner::kTempFolder) + "/7000";
+    Faults([&](const std::string& op, const std::string& path) {
+        if (op != "create" || path != marker) return false;
+        if (c.crash) throw Stopped{};
+        return true;
+    });
+    EXPECT_EQ(StoppedIn([this] { ImportTurn(); }), c.crash);
+    EXPECT_EQ(Asked(), Range(0, 0));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Markers(), std::vector<std::string>{planner::kPendingName});
+    if (!c.crash) {
+        // Only a start can settle it: until then this run takes no record.
+        platform::SetFileFaultHook(nullptr);
+        srv.ClearRequests();
+        ImportTurn();
+        EXPECT_EQ(Asked(), Range(0, 0));
+        EXPECT_EQ(FirstLines(), std::vector<std::u16string>{u"record 0"});
+        EXPECT_EQ(Markers(), std::vector<std::string>{planner::kPendingName});
+    }
+
+    Restart();
+    EXPECT_EQ(FirstLines(), std::vector<std::u16string>{u"record 0"});
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"}) << "the marker made, the pending file gone";
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(FirstLines(), kThreeRecords);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+    EXPECT_EQ(saves, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, MarkerNotMade,
+                         ::testing::Values(MarkerCase{"programStopped", true}, MarkerCase{"creationFailed", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, StoppedAtAnyFileOperationOfARunEachRecordEndsOnTheSheetOnce) {
+    PutRecords(0, 2);
+    int stops = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(testing::Message() << "stopped at file operation " << k);
+        for (const auto& e : std::filesystem::directory_iterator(DataDir())) std::filesystem::remove_all(e.path());
+        std::filesystem::remove_all(TempDir());
+        Restart();
+        int calls = 0;
+        Faults([&](const std::string&, const std::string&) {
+            if (++calls == k) throw Stopped{};
+            return false;
+        });
+        if (!StoppedIn([this] { ImportTurn(); })) {
+            EXPECT_EQ(FirstLines(), kThreeRecords);
+            break;  // stopped at every operation of the run once
+        }
+        ++stops;
+        const int placed = saves;  // data files put in place before the stop
+        Restart();
+        // What was saved is there with its marker, the cut take settled.
+        EXPECT_EQ(FirstLines(), std::vector<std::u16string>(kThreeRecords.begin(), kThreeRecords.begin() + placed));
+        EXPECT_EQ(Markers(), std::vector<std::string>(kThreeMarkers.begin(), kThreeMarkers.begin() + placed));
+        ImportTurn();
+        EXPECT_EQ(FirstLines(), kThreeRecords);
+        EXPECT_EQ(Markers(), kThreeMarkers);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(stops, 3 * 10) << "each take has more operations than this";
+}
+
+// A pending file as a take writes it: the id, the index and the item's two lines.
+std::string Pending(const std::string& id, const std::string& index, const std::string& data,
+                    const std::string& text) {
+    return id + "\r\n" + index + "\r\n" + data + "\r\n" + text + "\r\n";
+}
+
+const std::string kOldData = "3000|3002|200|1|-1|0|";
+const std::string kOldText = "from before||||";
+const std::string kOtherData = "3001|3004|260|2|-1|0|";
+const std::string kOtherText = "other||||";
+const std::string kHeld = Pending("7000", "0", kOldData, kOldText);
+
+struct SettleCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> sheet;  // its items' data and text lines
+    std::string pending;
+    bool markerThere;                           // 7000's, before the start
+    std::vector<std::string> markersAtStart;    // once the start settled it
+    std::vector<std::u16string> linesAfter;     // line 1 of each item after the import
+};
+
+class Settle : public ImportTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(Settle, AtStartUpTheCutTakeIsMadeWholeOrDropped) {
+    const SettleCase& c = GetParam();
+    if (!c.sheet.empty()) {
+        std::string data, text;
+        for (const auto& [d, t] : c.sheet) {
+            data += d + "\r\n";
+            text += t + "\r\n";
+        }
+        WriteSheet(1, data, text);
+    }
+    std::filesystem::create_directory(TempDir());
+    varn_test::WriteAll(PendingFile(), c.pending);
+    if (c.markerThere) varn_test::WriteAll(TempDir() + "/7000", "");
+    PutRecords(0, 2);
+    Start();
+    EXPECT_EQ(Markers(), c.markersAtStart);
+    EXPECT_EQ(Items(), static_cast<int>(c.sheet.size()));
+    // Nothing was made outside the marker folder.
+    std::vector<std::string> prog;
+    for (const auto& e : std::filesystem::directory_iterator(ProgDir())) prog.push_back(e.path().filename());
+    std::sort(prog.begin(), prog.end());
+    EXPECT_EQ(prog, (std::vector<std::string>{"onlinecode.txt", "temp"}));
+    ImportTurn();
+    EXPECT_EQ(FirstLines(), c.linesAfter);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+}
+
+const std::pair<std::string, std::string> kOld{kOldData, kOldText}, kOther{kOtherData, kOtherText};
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, Settle,
+    ::testing::Values(
+        SettleCase{"heldByTheSheet", {kOld}, kHeld, false, {"7000"}, {u"from before", u"record 1", u"record 2"}},
+        SettleCase{"heldAtALaterIndex", {kOther, kOld}, Pending("7000", "1", kOldData, kOldText), false, {"7000"},
+                   {u"other", u"from before", u"record 1", u"record 2"}},
+        SettleCase{"heldWithItsMarkerMade", {kOld}, kHeld, true, {"7000"}, {u"from before", u"record 1", u"record 2"}},
+        SettleCase{"notSavedWithItsMarkerThere", {}, kHeld, true, {"7000"}, {u"record 1", u"record 2"}},
+        SettleCase{"sheetWithoutIt", {}, kHeld, false, {}, kThreeRecords},
+        SettleCase{"anotherItemAtItsIndex", {kOther}, kHeld, false, {},
+                   {u"other", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"beyondTheSheet", {kOld}, Pending("7000", "1", kOldData, kOldText), false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"onlyItsDataLineOnTheSheet", {{kOldData, kOtherText}}, kHeld, false, {},
+                   {u"other", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"onlyItsTextLineOnTheSheet", {{kOtherData, kOldText}}, kHeld, false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"cutInItsIndex", {}, "7000\r\n", false, {}, kThreeRecords},
+        SettleCase{"empty", {}, "", false, {}, kThreeRecords},
+        SettleCase{"idOutsideTheFolder", {kOld}, Pending("../7000", "0", kOldData, kOldText), false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"idNotDecimal", {kOld}, Pending("$1B58", "0", kOldData, kOldText), false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"indexNotDecimal", {kOld}, Pending("7000", " 0", kOldData, kOldText), false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"indexNegative", {kOld}, Pending("7000", "-1", kOldData, kOldText), false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, APendingFileBesideAnUnreadableSheetWaitsForAStartThatReadsIt) {
+    const std::string data = DataDir() + "/data11.sch";
+    std::filesystem::create_directory(data);
+    std::filesystem::create_directory(TempDir());
+    varn_test::WriteAll(PendingFile(), kHeld);
+    PutRecords(0, 2);
+    Start();
+    ASSERT_EQ(store::sheet.unreadSheets, std::set<int32_t>{1});
+    EXPECT_EQ(varn_test::ReadAll(PendingFile()), kHeld);
+
+    // The sheet mended and loaded in this run: no record while the pending file is there.
+    std::filesystem::remove(data);
+    Tap(platform::kKeyF2);
+    Tap(platform::kKeyF1);
+    ASSERT_EQ(store::sheet.sheetNo, 1);
+    ASSERT_TRUE(store::sheet.unreadSheets.empty());
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 0));
+    EXPECT_EQ(Items(), 0);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(Markers(), std::vector<std::string>{planner::kPendingName});
+
+    Restart();
+    EXPECT_TRUE(Markers().empty()) << "the sheet read without the item, the pending file is dropped";
+    ImportTurn();
+    EXPECT_EQ(FirstLines(), kThreeRecords);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+}
+
+class PendingNotWritten : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PendingNotWritten, TakesNothingAndALaterRunTakesTheRecordOnce) {
+    const std::string op = GetParam();
+    PutRecords(0, 2);
+    Start();
+    const std::string pending = std::string(planner::kTempFolder) + "/" + planner::kPendingName;
+    Faults([&](const std::string& o, const std::string& path) { return o == op && path == pending; });
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record";
+    EXPECT_EQ(Items(), 0);
+    EXPECT_EQ(store::items->itLine1[0], u"") << "the record's entry was taken out again";
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(saves, 0);
+
+    platform::SetFileFaultHook(nullptr);
+    srv.ClearRequests();
+    Faults([](const std::string&, const std::string&) { return false; });
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(FirstLines(), kThreeRecords);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+    EXPECT_EQ(saves, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, PendingNotWritten, ::testing::Values("create", "write", "sync"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A save cut between its two files (ERRORE 002) fails, yet a load reads its
+// new pair back: the record is taken, with its marker, and the run stops.
+// Whether the next save finishes the cut or a crash comes first, the record
+// is on the sheet once and the records after it come in later.
+class SaveCutBetweenItsFiles : public ImportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveCutBetweenItsFiles, HoldsTheRecordOnce) {
+    const bool crash = GetParam();
+    PutRecords(0, 2);
+    Start();
+    int started = 0;  // saves begun
+    const std::string text = DataDir() + "/datat11.sch";
+    Faults([&](const std::string& op, const std::string& path) {
+        if (op == "create" && path == DataDir() + "/data11.sch.new") ++started;
+        return started == 2 && op == "rename" && path == text;
+    });
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 1));
+    EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"record 0", u"record 1"}));
+    EXPECT_EQ(Markers(), (std::vector<std::string>{"7000", "7001"}));
+    EXPECT_EQ(varn_test::ReadAll(text + ".new"), "record 0||||\r\nrecord 1||||\r\n") << "waiting";
+    platform::SetFileFaultHook(nullptr);
+    if (crash) {
+        Restart();
+    } else {
+        ASSERT_TRUE(store::SaveSheet());
+    }
+    EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"record 0", u"record 1"}));
+    EXPECT_EQ(varn_test::ReadAll(text), "record 0||||\r\nrecord 1||||\r\n");
+    srv.ClearRequests();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(FirstLines(), kThreeRecords);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, SaveCutBetweenItsFiles, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "crashBeforeTheNextSave" : "finishedByTheNextSave"; });
 
 }  // namespace
