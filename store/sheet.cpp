@@ -1,8 +1,6 @@
 #include "store/sheet.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <memory>
 #include <vector>
 
