@@ -2,7 +2,7 @@
 # hosts at 127.0.0.1) on a sheet of three old notes (none on screen, so the
 # first-run pictures and the hint are off), a reminder left on the tests' HTTP
 # server; 10 s after start-up it is a bar with the phone label on sheet 1,
-# both sheet files hold it and its marker is in "temp".
+# both sheet files hold it and its marker is in "temp", alone.
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 src=${2:-$(cd "$here/../.." && pwd)}
@@ -67,6 +67,10 @@ expect_eq "$line" "$t|$((t + 2))|$y|1|-1|52|" "data line of the reminder"
 [ "$y" -ge 26 ] && [ "$y" -le 645 ] || fail "y $y lies outside 26..645"
 expect_eq "$(tail -n 1 "$data/datat11.sch" | tr -d '\r')" "Chiamare Anna|per il tetto|||" "text line"
 wait_file "$prog/temp/4711" "the record's marker"
+# The note of the record being taken goes once its marker is on disk.
+no_pending() { [ ! -e "$prog/temp/pending" ]; }
+wait_until "$WAIT_SECONDS" no_pending || fail "temp/pending is still there"
+expect_eq "$(ls "$prog/temp")" 4711 "the marker folder"
 
 echo "step: the bar and its phone label on sheet 1 (pixels)"
 # The view is redrawn after the import has saved: the checks are repeated
