@@ -125,7 +125,6 @@ enum class Fetched { Stop, Known, New };
 struct Record {
     Fetched what = Fetched::Stop;
     std::string name;  // of its marker: the id as a decimal number
-    std::string marker;
     int32_t person = 0;
     std::string text;
 };
@@ -151,8 +150,7 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
     // Named by the number, never by the line itself, so no record can
     // reach outside the folder.
     rec.name = Bytes(store::IntToText(store::TextToInt(Latin1(id))));
-    rec.marker = MarkerPath(rec.name);
-    if (platform::FileType(rec.marker) != platform::PathKind::None) {
+    if (platform::FileType(MarkerPath(rec.name)) != platform::PathKind::None) {
         rec.what = Fetched::Known;
         return rec;
     }
@@ -195,7 +193,7 @@ bool TakeRecord(const Record& rec) {
     }
     // The sheet holds it now: without its marker the pending file stays for
     // the next start to make it.
-    if (!MakeMarker(rec.marker)) return false;
+    if (!MakeMarker(MarkerPath(rec.name))) return false;
     platform::DeleteFile(PendingPath());
     return saved;
 }

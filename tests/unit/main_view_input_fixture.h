@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ protected:
         a.imgBtnCopy = timeline_test::Solid(135, 32, ButtonColour(6));
         Turns(2);
         platform::SetFileFaultHook([this](const std::string& op, const std::string& path) {
+            if (fileFault && fileFault(op, path)) return true;
             // A save ends by putting the new data file in place.
             const std::string tail = path.size() >= 11 ? path.substr(path.size() - 11) : path;
             if (op == "rename" && (tail == "/data11.sch" || tail == "/data12.sch" || tail == "/data13.sch")) ++saves;
@@ -174,6 +176,9 @@ protected:
 
     int32_t T = 0;  // today
     int saves = 0;  // sheet-1..3 data files put in place since Start
+    // File faults (or a stop, thrown) where it says, from Start on; a rename
+    // it fails or stops is no save.
+    std::function<bool(const std::string& op, const std::string& path)> fileFault;
 };
 
 }  // namespace input_test

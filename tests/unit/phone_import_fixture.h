@@ -88,6 +88,7 @@ protected:
     // where every run's does), no file faults.
     void Restart() {
         platform::SetFileFaultHook(nullptr);
+        fileFault = nullptr;
         varn_test::ResetProgramState();
         auto next = std::make_unique<platform::headless::HeadlessBackend>();
         platform::SetBackend(next.get());
@@ -96,15 +97,9 @@ protected:
         Start();
     }
     // File faults (or a stop, thrown) where `fault` says, the saves counted
-    // as ever: a rename it fails or stops is none.
+    // as ever; none when it is null.
     void Faults(std::function<bool(const std::string& op, const std::string& path)> fault) {
-        platform::SetFileFaultHook([this, fault](const std::string& op, const std::string& path) {
-            if (fault(op, path)) return true;
-            const std::string tail = "/data11.sch";
-            const bool sheetOne = path.size() >= tail.size() && path.substr(path.size() - tail.size()) == tail;
-            if (op == "rename" && sheetOne) ++saves;
-            return false;
-        });
+        fileFault = std::move(fault);
     }
 
     // The backend of the program's current start.

@@ -819,7 +819,7 @@ TEST_P(MarkerNotMade, TheNextStartMakesItAndTheRecordIsOnTheSheetOnce) {
     EXPECT_EQ(Markers(), std::vector<std::string>{planner::kPendingName});
     if (!c.crash) {
         // Only a start can settle it: until then this run takes no record.
-        platform::SetFileFaultHook(nullptr);
+        Faults(nullptr);
         srv.ClearRequests();
         ImportTurn();
         EXPECT_EQ(Asked(), Range(0, 0));
@@ -998,9 +998,8 @@ TEST_P(PendingNotWritten, TakesNothingAndALaterRunTakesTheRecordOnce) {
     EXPECT_TRUE(Markers().empty());
     EXPECT_EQ(saves, 0);
 
-    platform::SetFileFaultHook(nullptr);
+    Faults(nullptr);
     srv.ClearRequests();
-    Faults([](const std::string&, const std::string&) { return false; });
     ImportTurn();
     EXPECT_EQ(Asked(), Range(0, 3));
     EXPECT_EQ(FirstLines(), kThreeRecords);
@@ -1032,7 +1031,7 @@ TEST_P(SaveCutBetweenItsFiles, HoldsTheRecordOnce) {
     EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"record 0", u"record 1"}));
     EXPECT_EQ(Markers(), (std::vector<std::string>{"7000", "7001"}));
     EXPECT_EQ(varn_test::ReadAll(text + ".new"), "record 0||||\r\nrecord 1||||\r\n") << "waiting";
-    platform::SetFileFaultHook(nullptr);
+    Faults(nullptr);
     if (crash) {
         Restart();
     } else {
