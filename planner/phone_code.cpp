@@ -22,9 +22,10 @@ void LoadOnlineCode() {
     // Written whole under a temporary name first, so a failed write never
     // leaves a cut code that would name someone else's records.
     const std::string tmp = std::string(kCodeFile) + ".new";
-    // One a crash left may not even be writable.
+    // One a crash left may not even be writable; the new one is made new,
+    // never through whatever is at its name.
     if (PathTaken(tmp)) DeleteFile(tmp);
-    auto out = WriteFile(tmp);
+    auto out = CreateNewFile(tmp);
     bool ok = out && out->WriteLine(phone.onlineCode) && out->Flush();
     out.reset();
     if (ok) ok = RenameFile(tmp, kCodeFile);

@@ -13,7 +13,7 @@ struct SyncState {
 extern SyncState phone;
 
 constexpr const char* kCodeFile = "onlinecode.txt";
-constexpr const char* kTempFolder = "temp";  // one empty file per imported record
+constexpr const char* kTempFolder = "temp";  // one file per imported record, named by its id
 
 // Reads the code file, or makes a new code from the system's secure random
 // source and writes it (seeding the program's generator from the tick). The

@@ -94,28 +94,34 @@ void DropLastItem() {
 std::string MarkerPath(const std::string& name) { return std::string(kTempFolder) + "/" + name; }
 std::string PendingPath() { return MarkerPath(kPendingName); }
 
-// An empty marker, its entry in the folder on disk too.
-bool MakeMarker(const std::string& path) {
-    std::unique_ptr<platform::Stream> f = platform::WriteFile(path);
-    if (!f || !f->Flush() || f->Failed()) return false;
-    f.reset();
-    return platform::SyncFolder(kTempFolder);
-}
+// The most a pending file holds: two numbers of at most 11 characters and
+// the item's two sheet lines, each line with its CR LF. Anything larger is
+// no take of this program's.
+constexpr int64_t kPendingMaxBytes = 2 * (11 + 2) + 2 * store::kLongestLineBytes;
 
 // The pending file of the take of item i: the marker's name, the index, and
 // the item's two sheet lines, the way a load of the saved sheet gives them
-// back. Whole on disk before the save begins.
+// back. Whole on disk, its entry in the folder too, before the save begins;
+// made new, never through whatever is at its name. False, with nothing of
+// it left, when it could not be.
 bool WritePending(const std::string& name, int i) {
-    std::unique_ptr<platform::Stream> f = platform::WriteFile(PendingPath());
+    std::unique_ptr<platform::Stream> f = platform::CreateNewFile(PendingPath());
     if (!f) return false;
     f->WriteLine(Latin1(name));
     f->WriteLine(store::IntToText(i));
     f->WriteLine(store::ItemDataLine(i));
     f->WriteLine(store::ItemTextLine(i));
-    if (!f->Flush() || f->Failed()) return false;
+    const bool whole = f->Flush() && !f->Failed();
     f.reset();
-    return platform::SyncFolder(kTempFolder);
+    if (whole && platform::SyncFolder(kTempFolder)) return true;
+    platform::DeleteFile(PendingPath());
+    return false;
 }
+
+// The record of the pending file taken: the file itself becomes its marker,
+// which needs no room for a new file, on disk before anything else is done,
+// since from then on no pending file tells of the take.
+bool MarkTaken(const std::string& name) { return platform::RenameFileDurably(PendingPath(), MarkerPath(name)); }
 
 // Text that reads back as the same decimal integer, and nothing else.
 bool IsDecimal(const std::u16string& s) { return store::IntToText(store::TextToInt(s)) == s; }
@@ -150,7 +156,9 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
     // Named by the number, never by the line itself, so no record can
     // reach outside the folder.
     rec.name = Bytes(store::IntToText(store::TextToInt(Latin1(id))));
-    if (platform::FileType(MarkerPath(rec.name)) != platform::PathKind::None) {
+    // Whatever is there, a link to nothing included, says the record was
+    // taken; nothing is made through it.
+    if (platform::PathTaken(MarkerPath(rec.name))) {
         rec.what = Fetched::Known;
         return rec;
     }
@@ -182,20 +190,21 @@ bool TakeRecord(const Record& rec) {
     // its marker, which only a start can find out.
     if (platform::PathTaken(PendingPath())) return false;
     AppendRecord(rec.person, rec.text);
-    const bool pending = WritePending(rec.name, store::items->itemCount - 1);
-    const bool saved = pending && store::SaveSheet();
+    if (!WritePending(rec.name, store::items->itemCount - 1)) {
+        DropLastItem();
+        return false;
+    }
+    const bool saved = store::SaveSheet();
     // A save cut between its two files failed, and yet a load reads its new
     // pair back: the record is on the sheet all the same.
-    if (!saved && !(pending && store::sheet.saveCut)) {
+    if (!saved && !store::sheet.saveCut) {
         DropLastItem();
         platform::DeleteFile(PendingPath());
         return false;
     }
     // The sheet holds it now: without its marker the pending file stays for
-    // the next start to make it.
-    if (!MakeMarker(MarkerPath(rec.name))) return false;
-    platform::DeleteFile(PendingPath());
-    return saved;
+    // the next start to make it one.
+    return MarkTaken(rec.name) && saved;
 }
 
 }  // namespace
@@ -268,25 +277,31 @@ void SettleTakenRecord() {
     // the item: the pending file waits for a start that can.
     if (store::sheet.unreadSheets.count(1) || platform::FileType(store::sheet.dataDir) != platform::PathKind::Folder)
         return;
-    std::u16string lines[4];
-    {
-        std::unique_ptr<platform::Stream> f = platform::ReadFile(pending);
-        if (!f) return;
-        for (std::u16string& l : lines) l = f->ReadLine();
-        if (f->Failed()) return;
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(pending, kPendingMaxBytes, bytes)) {
+        // Too large to be one of this program's: it names nothing. Anything
+        // else that cannot be read now waits for a start that can.
+        if (platform::FileBytes(pending) <= kPendingMaxBytes) return;
+        platform::DeleteFile(pending);
+        return;
     }
+    platform::BytesReader f(bytes);
+    std::u16string lines[4];
+    for (std::u16string& l : lines) l = f.ReadLine();
     // A file cut before its lines were whole (the save never began then)
     // names nothing; the record is still to be taken.
     if (IsDecimal(lines[0]) && IsDecimal(lines[1])) {
-        const std::string marker = MarkerPath(Bytes(lines[0]));
+        const std::string name = Bytes(lines[0]);
         const int32_t i = store::TextToInt(lines[1]);
         const store::ItemTables& it = *store::items;
         const bool held = i >= 0 && i < it.itemCount && store::ItemDataLine(i) == lines[2] &&
                           store::ItemTextLine(i) == lines[3];
-        // A marker the cut run made may not be on disk yet.
-        if (platform::FileType(marker) != platform::PathKind::None) {
+        // A marker already there (a link to nothing is one) was perhaps
+        // made by a cut run and not yet on disk.
+        if (platform::PathTaken(MarkerPath(name))) {
             if (!platform::SyncFolder(kTempFolder)) return;
-        } else if (held && !MakeMarker(marker)) {
+        } else if (held) {
+            MarkTaken(name);
             return;
         }
     }

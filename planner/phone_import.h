@@ -1,9 +1,11 @@
 // The phone import: the reminders the phone companion leaves on the sync host
 // become three-day activities on sheet 1. Records 0 to 9 of the user's code
-// are fetched in turn, each new one saved at once; an empty marker file in
-// "temp" per record id keeps a record from coming twice. While one is taken,
-// "temp/pending" holds its id and its item's lines, so that a start after a
-// crash can tell whether the save landed and settle the marker to match.
+// are fetched in turn, each new one saved at once; a marker in "temp" per
+// record id, whatever it is (a link to nothing too), keeps a record from
+// coming twice. While one is taken, "temp/pending" holds its id and its
+// item's lines, so that a start after a crash can tell whether the save
+// landed; once it has, the pending file itself is renamed to the marker,
+// which needs no room on a disk that has none for a new file.
 #pragma once
 
 #include <string>

@@ -184,6 +184,10 @@ private:
     bool failed_ = false;
 };
 
+bool Renamed(const std::string& from, const std::string& to) {
+    return !Faulted("rename", to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace
 
 PathKind FileType(const std::string& path) {
@@ -317,6 +321,11 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
     return names;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat x, y;
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 int64_t FileBytes(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -333,12 +342,15 @@ int64_t ReadableFileBytes(const std::string& path) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
-    if (Faulted("rename", to)) return false;
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    if (!Renamed(from, to)) return false;
     // A rename is only durable once its folder is on disk; a failure there
     // does not undo the rename, so it is not reported.
     SyncDir(ParentDir(to));
     return true;
+}
+
+bool RenameFileDurably(const std::string& from, const std::string& to) {
+    return Renamed(from, to) && SyncFolder(ParentDir(to));
 }
 
 bool SyncFolder(const std::string& dir) {
@@ -375,6 +387,14 @@ std::unique_ptr<Stream> WriteFile(const std::string& path, const std::string& bi
     if (keepBits) (void)::fchmod(fd, bits);
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return std::make_unique<FileWriteStream>(fd, path);
+}
+
+std::unique_ptr<Stream> CreateNewFile(const std::string& path) {
+    if (Faulted("create", path)) return nullptr;
+    // O_EXCL: whatever is at the path, a link included, is never opened.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
     return std::make_unique<FileWriteStream>(fd, path);
 }
 

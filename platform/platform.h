@@ -241,7 +241,12 @@ bool CopyFile(const std::string& from, const std::string& to);
 // The target's name when name is one of CopyFile's temporaries (the target's
 // name, ".copy-" and six letters or digits); empty for any other name.
 std::string CopyTemporaryTarget(const std::string& name);
-bool RenameFile(const std::string& from, const std::string& to);  // atomic replace, its folder synced
+// Atomic replace, its folder then synced (a failure there is not reported:
+// the rename is done either way).
+bool RenameFile(const std::string& from, const std::string& to);
+// The same where the caller must know the rename is on disk: false also when
+// the folder's sync failed, the rename being done all the same.
+bool RenameFileDurably(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& path);
 // The folder's own entries put on disk, so that a file just made in it stays
 // there through a power loss; false when that could not be done.
@@ -249,6 +254,9 @@ bool SyncFolder(const std::string& dir);
 // The names in a folder, "." and ".." left out, in no set order; none when
 // it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& dir);
+// Whether two paths lead to one file, links followed: the same device and
+// inode (a link to it, or a second name of it). False when either leads nowhere.
+bool SameFile(const std::string& a, const std::string& b);
 // The size of the regular file at a path (links followed); -1 when there is
 // no regular file there.
 int64_t FileBytes(const std::string& path);
@@ -287,9 +295,27 @@ std::unique_ptr<Stream> ReadFile(const std::string& path);
 // umask.
 std::unique_ptr<Stream> WriteFile(const std::string& path, const std::string& bitsOf = std::string());
 
+// A new regular file, made only where nothing is at the path: never through
+// a link there, to anything or to nothing. Null when something is there or
+// it cannot be made. Its permission bits are 0644 less the umask.
+std::unique_ptr<Stream> CreateNewFile(const std::string& path);
+// Bytes already in memory read as a stream, by the same line rules; the
+// bytes must outlive it.
+class BytesReader : public Stream {
+public:
+    explicit BytesReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    int ReadByte() override { return pos_ < bytes_.size() ? bytes_[pos_++] : -1; }
+    bool WriteBytes(const uint8_t*, size_t) override { return false; }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t pos_ = 0;
+};
+
 // Tests make file operations fail: the hook sees the operation ("write",
 // "create", "copy", "rename", "delete", "sync", and "read" for ReadWholeFile
-// once the size is known) and path, and returns true to fail it.
+// once the size is known) and path, and returns true to fail it; a
+// folder's sync is "sync" with the folder's path.
 void SetFileFaultHook(std::function<bool(const std::string& op, const std::string& path)> hook);
 
 // -------------------------------------------------------------------- HTTP

@@ -30,6 +30,26 @@ BackupNames BackupPair(int32_t n, const std::string& suffix) {
     return {data, text, data + ".tmp", text + ".tmp"};
 }
 
+// Whether deleting the name at path could take away a file that a sheet
+// file or a backup of any sheet leads to: it is that very file, which a
+// user's link leads to or which is a second name of it. Deleting a link
+// takes no file away.
+bool LedToByAName(const std::string& path) {
+    if (platform::LinkTarget(path) != path) return false;
+    for (int32_t n = 1; n <= kSheetCount; ++n)
+        for (const std::string& file : {DataFilePath(n), TextFilePath(n)})
+            for (const char* suffix : {"", ".backup", ".oldbackup"})
+                if (platform::SameFile(path, file + suffix)) return true;
+    return false;
+}
+
+// Whether a copy the clean-up found may be deleted: a file of its own, as
+// every copy the program makes is (no link), that no name of the program's
+// leads to.
+bool CopyOfItsOwn(const std::string& path) {
+    return platform::LinkTarget(path) == path && platform::FileBytes(path) >= 0 && !LedToByAName(path);
+}
+
 // A backup pair replaced whole by copies of the pair on disk, or left as it
 // was. Both copies are made under ".tmp" names, the data file's first, and
 // then renamed over the backups, the data file's first. CopyFile puts a
@@ -66,10 +86,10 @@ bool SettlePair(int32_t n, const std::string& suffix) {
     if (platform::PathTaken(p.textTmp)) {
         if (platform::PathTaken(p.dataTmp) && !platform::RenameFile(p.dataTmp, p.data)) return false;
         if (!platform::RenameFile(p.textTmp, p.text)) return false;
-    } else if (platform::PathTaken(p.dataTmp) && !platform::DeleteFile(p.dataTmp)) {
+    } else if (platform::PathTaken(p.dataTmp) && (LedToByAName(p.dataTmp) || !platform::DeleteFile(p.dataTmp))) {
         return false;
     }
-    return !platform::PathTaken(dataWas) || platform::DeleteFile(dataWas);
+    return !platform::PathTaken(dataWas) || (!LedToByAName(dataWas) && platform::DeleteFile(dataWas));
 }
 
 // ------------------------------------------------ pairs set aside
@@ -98,12 +118,24 @@ std::vector<AsideKind> AsideKinds(int32_t n) {
     return kinds;
 }
 
-// The stamp of a name made of prefix and decimal digits; empty for any other.
+// The stamp of a name made of prefix and a number as FreeStamp writes it
+// (decimal digits, no leading zero); empty for any other.
 std::string StampOf(const std::string& name, const std::string& prefix) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::string();
     const std::string stamp = name.substr(prefix.size());
-    return std::all_of(stamp.begin(), stamp.end(), [](unsigned char c) { return std::isdigit(c); }) ? stamp
-                                                                                                    : std::string();
+    const bool digits = std::all_of(stamp.begin(), stamp.end(), [](unsigned char c) { return std::isdigit(c); });
+    return digits && (stamp[0] != '0' || stamp.size() == 1) ? stamp : std::string();
+}
+
+// Stamps (see StampOf) in the order of their numbers.
+bool EarlierStamp(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The bytes of a file that a load would read as a sheet file; false for
+// anything else.
+bool SheetBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    return platform::ReadWholeFile(path, kMaxSheetFileBytes, bytes);
 }
 
 // The names the program copies a file to: a backup's ".tmp", a damaged text
@@ -130,20 +162,34 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // A pair set aside whose data half stands alone, its text half never made:
 // a move cut between its two renames is finished (the text file still under
 // its old name, the data file's gone), and a copy cut there has its lone
-// half dropped while the file it copies still holds the same bytes. Newest
-// first, so that a move is finished to its own stamp. dataNames are the
-// names of the folder that may be data halves, in order.
+// half dropped while the file it copies still holds the same bytes. The
+// move's data half is told by what the move left: the file that pairs with
+// the text file left behind, as a load counts their lines, and of several
+// the latest stamp; a lone half of any other count, a file a user named
+// like one, is neither paired nor renamed. dataNames are the names of the
+// folder that may be data halves.
 void SettleLoneHalves(const AsideKind& kind, const std::vector<std::string>& dataNames,
                       const std::set<std::string>& names) {
-    for (auto it = dataNames.rbegin(); it != dataNames.rend(); ++it) {
-        const std::string stamp = StampOf(*it, kind.dataPrefix);
-        if (stamp.empty() || names.count(kind.textPrefix + stamp)) continue;
-        const std::string lone = InFolder(*it);
-        if (kind.moved && !platform::PathTaken(kind.dataFrom) && platform::PathTaken(kind.textFrom)) {
-            platform::RenameFile(kind.textFrom, InFolder(kind.textPrefix + stamp));
-        } else if (SameBytes(lone, kind.dataFrom)) {
-            platform::DeleteFile(lone);
-        }
+    std::vector<std::string> stamps;
+    for (const std::string& name : dataNames) {
+        const std::string stamp = StampOf(name, kind.dataPrefix);
+        if (!stamp.empty() && !names.count(kind.textPrefix + stamp)) stamps.push_back(stamp);
+    }
+    if (stamps.empty()) return;
+    if (kind.moved && !platform::PathTaken(kind.dataFrom) && platform::PathTaken(kind.textFrom)) {
+        std::vector<uint8_t> text, data;
+        if (!SheetBytes(kind.textFrom, text)) return;
+        std::string moved;
+        for (const std::string& stamp : stamps)
+            if ((moved.empty() || EarlierStamp(moved, stamp)) && SheetBytes(InFolder(kind.dataPrefix + stamp), data) &&
+                LoadPairsUp(data, text))
+                moved = stamp;
+        if (!moved.empty()) platform::RenameFile(kind.textFrom, InFolder(kind.textPrefix + moved));
+        return;
+    }
+    for (const std::string& stamp : stamps) {
+        const std::string lone = InFolder(kind.dataPrefix + stamp);
+        if (CopyOfItsOwn(lone) && SameBytes(lone, kind.dataFrom)) platform::DeleteFile(lone);
     }
 }
 
@@ -189,7 +235,9 @@ void SettleDataFolder() {
     std::set<std::string> names(listed.begin(), listed.end());
     for (const std::string& name : listed) {
         const std::string target = platform::CopyTemporaryTarget(name);
-        if (!target.empty() && IsCopyTarget(target) && platform::DeleteFile(InFolder(name))) names.erase(name);
+        if (!target.empty() && IsCopyTarget(target) && CopyOfItsOwn(InFolder(name)) &&
+            platform::DeleteFile(InFolder(name)))
+            names.erase(name);
     }
     std::vector<std::string> dataNames;
     for (const std::string& name : names)

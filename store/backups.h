@@ -21,7 +21,8 @@ namespace store {
 // pair set aside that was cut between its files is completed (or, where it
 // was a copy and its source is still there, its lone half dropped), and
 // the cut temporaries of the program's own copies are deleted. Only these
-// exact names are ever deleted: nothing a user could have named by hand.
+// exact names are ever deleted: nothing a user could have named by hand,
+// and never a file that a sheet file or backup leads to.
 void SettleDataFolder();
 
 // The backups of a save of sheet n taken from the pair it is about to

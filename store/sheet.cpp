@@ -16,18 +16,6 @@ namespace {
 
 using platform::PathKind;
 
-// The bytes of a text file already read, read again by the line rules.
-class MemoryStream : public platform::Stream {
-public:
-    explicit MemoryStream(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-    int ReadByte() override { return pos_ < bytes_.size() ? bytes_[pos_++] : -1; }
-    bool WriteBytes(const uint8_t*, size_t) override { return false; }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    size_t pos_ = 0;
-};
-
 // The text from pos up to the next "|", pos then going on behind it; without
 // one the field is empty and pos stays, the rest being left whole.
 std::u16string TakeField(const std::u16string& line, size_t& pos) {
@@ -255,6 +243,10 @@ const char16_t* PutNewPairInPlace(const SaveTargets& to) {
 
 }  // namespace
 
+bool LoadPairsUp(const std::vector<uint8_t>& dataBytes, const std::vector<uint8_t>& textBytes) {
+    return CountLines(dataBytes) == CountLines(WithoutControlBytes(textBytes));
+}
+
 std::u16string ItemDataLine(int i) {
     const char16_t bar = u'|';
     return IntToText(items->itStart[i]) + bar + IntToText(items->itEnd[i]) + bar + IntToText(items->itY[i]) + bar +
@@ -317,7 +309,7 @@ void LoadSheet(int32_t n) {
     bool cutLeft = false;
     if (CutSaveHalf(dataAt, textAt, dataLines, textBytes)) cutLeft = !platform::RenameFile(textAt + ".new", textAt);
     // Compared before anything else is written: a mismatched pair is left as it is.
-    if (CountLines(WithoutControlBytes(textBytes)) != dataLines) {
+    if (!LoadPairsUp(dataBytes, textBytes)) {
         ShowErrorText(kErrCountMismatch);
         platform::EndProgram(1);
     }
@@ -329,12 +321,12 @@ void LoadSheet(int32_t n) {
         if (cutLeft || !RepairTextFile(n, textAt, textBytes)) ShowErrorText(kErrNotRepaired);
     }
 
-    MemoryStream data(dataBytes);
+    platform::BytesReader data(dataBytes);
     while (!data.Eof() && items->itemCount < limit) {
         ParseDataLine(data.ReadLine(), items->itemCount);
         ++items->itemCount;
     }
-    MemoryStream text(textBytes);
+    platform::BytesReader text(textBytes);
     while (!text.Eof() && sheet.textCount < limit) {
         ParseTextLine(text.ReadLine(), sheet.textCount);
         ++sheet.textCount;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "store/items.h"
@@ -97,6 +98,10 @@ std::string TextFilePath(int32_t n);  // dataDir + "/datat1<n>.sch"
 // Item i as its line in the data file and in the text file, without the line end.
 std::u16string ItemDataLine(int i);
 std::u16string ItemTextLine(int i);
+
+// Whether a load takes these bytes for a pair: the data file's lines as many
+// as the text file's once its bytes 0 to 9 are dropped (else ERROR 077).
+bool LoadPairsUp(const std::vector<uint8_t>& dataBytes, const std::vector<uint8_t>& textBytes);
 
 // Makes the data folder, and any missing folder above it, when nothing
 // exists there; false when there is no folder afterwards (the caller says

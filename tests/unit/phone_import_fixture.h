@@ -1,7 +1,8 @@
 // The real program on the headless backend with the sync host pointed at the
 // tests' own HTTP server: records put on the server under a known code,
-// import runs through the loop, what each run asked the server for, and new
-// starts of the program in the same folders, as after a crash.
+// import runs through the loop, what each run asked the server for, new
+// starts of the program in the same folders, as after a crash, and the
+// marker folder as a power loss leaves it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +90,10 @@ protected:
     // area at its start values, a backend of its own (its clock starting
     // where every run's does), no file faults.
     void Restart() {
-        platform::SetFileFaultHook(nullptr);
-        fileFault = nullptr;
+        // The marker folder's syncs are seen from the start's first step.
+        auto none = [this](const std::string& op, const std::string& path) { return SeenOnDisk(op, path); };
+        platform::SetFileFaultHook(none);
+        fileFault = none;
         varn_test::ResetProgramState();
         auto next = std::make_unique<platform::headless::HeadlessBackend>();
         platform::SetBackend(next.get());
@@ -99,7 +104,20 @@ protected:
     // File faults (or a stop, thrown) where `fault` says, the saves counted
     // as ever; none when it is null.
     void Faults(std::function<bool(const std::string& op, const std::string& path)> fault) {
-        fileFault = std::move(fault);
+        fileFault = [this, fault = std::move(fault)](const std::string& op, const std::string& path) {
+            return (fault && fault(op, path)) || SeenOnDisk(op, path);
+        };
+    }
+
+    // The marker folder as a power loss would leave it: its entries as they
+    // stood at its last sync, whatever was done in it since. From this call
+    // on, what is in it now counts as on disk. (The sheet files' renames are
+    // synced as they are made; only the marker folder is rolled back.)
+    void KeepMarkerFolderOnDisk() { onDisk_ = MarkerFolderNow(); }
+    void PowerLoss() {
+        ASSERT_TRUE(onDisk_.has_value());
+        for (const auto& e : std::filesystem::directory_iterator(TempDir())) std::filesystem::remove_all(e.path());
+        for (const auto& [name, bytes] : *onDisk_) varn_test::WriteAll(TempDir() + "/" + name, bytes);
     }
 
     // The backend of the program's current start.
@@ -129,6 +147,20 @@ protected:
     const std::string code = NextCode();
 
 private:
+    std::map<std::string, std::string> MarkerFolderNow() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(TempDir()))
+            files[e.path().filename().string()] = varn_test::ReadAll(e.path().string());
+        return files;
+    }
+    // Never a fault: a sync of the marker folder seen, which puts what is in
+    // it on disk.
+    bool SeenOnDisk(const std::string& op, const std::string& path) {
+        if (onDisk_ && op == "sync" && path == planner::kTempFolder) onDisk_ = MarkerFolderNow();
+        return false;
+    }
+
+    std::optional<std::map<std::string, std::string>> onDisk_;
     planner::Hosts savedHosts_;
     std::unique_ptr<platform::headless::HeadlessBackend> run_;  // of the starts after the first
 };

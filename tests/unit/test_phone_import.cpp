@@ -4,8 +4,9 @@
 // twice and are made only once the save holds the record, one save per
 // record, a sheet that is full or cannot be saved, a save that fails, a host
 // that misbehaves, a text line that does not come whole, a record that ends
-// early, how long a run may wait for the network, and a take cut by a stop
-// or a fault, settled by the next start through its pending file.
+// early, how long a run may wait for the network, links at a marker's
+// name, and a take cut by a stop, a fault, a marker folder without room or
+// a power loss, settled by the next start through its pending file.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,9 @@ using import_test::kSegment;
 using planner::app;
 
 namespace {
+
+const std::vector<std::u16string> kThreeRecords = {u"record 0", u"record 1", u"record 2"};
+const std::vector<std::string> kThreeMarkers = {"7000", "7001", "7002"};
 
 // ------------------------------------------------------------ which records
 
@@ -342,6 +346,29 @@ TEST_F(ImportTest, ARecordWithAMarkerIsSkippedAndTheNextOneTried) {
     ASSERT_EQ(Items(), 2);
     EXPECT_EQ(store::items->itLine1[0], u"record 0");
     EXPECT_EQ(store::items->itLine1[1], u"record 2");
+}
+
+// A link at a marker's name, to nothing in a folder outside the program's or
+// into a folder that does not exist, says the record was taken: it is left
+// as it is and nothing is made through it.
+TEST_F(ImportTest, ALinkAtAMarkersNameIsAMarkerLeftAsItIs) {
+    PutRecords(0, 2);
+    const std::string outside = root_ + "/outside";
+    std::filesystem::create_directory(outside);
+    std::filesystem::create_directory(TempDir());
+    std::filesystem::create_symlink(outside + "/7000", TempDir() + "/7000");
+    std::filesystem::create_symlink(root_ + "/missing/7001", TempDir() + "/7001");
+    Start();
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 3));
+    EXPECT_EQ(FirstLines(), std::vector<std::u16string>{u"record 2"});
+    EXPECT_EQ(Markers(), kThreeMarkers);
+    EXPECT_EQ(std::filesystem::read_symlink(TempDir() + "/7000"), outside + "/7000");
+    EXPECT_EQ(std::filesystem::read_symlink(TempDir() + "/7001"), root_ + "/missing/7001");
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/missing"));
+    ImportTurn();
+    EXPECT_EQ(Items(), 1);
 }
 
 // ------------------------------------------------------------ saving
@@ -677,7 +704,7 @@ TEST_F(ImportTest, TheMarkerIsMadeOnlyOnceTheSaveHoldsTheRecord) {
     std::vector<std::string> atMarker;  // the text file as each marker is made
     const std::string folder = std::string(planner::kTempFolder) + "/";
     platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
-        if (op == "create" && path.rfind(folder, 0) == 0 && path != folder + planner::kPendingName)
+        if (op == "rename" && path.rfind(folder, 0) == 0)
             atMarker.push_back(varn_test::ReadAll(DataDir() + "/datat11.sch"));
         return false;
     });
@@ -783,9 +810,6 @@ INSTANTIATE_TEST_SUITE_P(Import, UnreadableSheet, ::testing::Values("folder", "d
 // Thrown by a fault hook: the program stops at that operation, as if killed.
 struct Stopped {};
 
-const std::vector<std::u16string> kThreeRecords = {u"record 0", u"record 1", u"record 2"};
-const std::vector<std::string> kThreeMarkers = {"7000", "7001", "7002"};
-
 // True when a fault hook stopped the program in `run`.
 bool StoppedIn(const std::function<void()>& run) {
     try {
@@ -798,7 +822,7 @@ bool StoppedIn(const std::function<void()>& run) {
 
 struct MarkerCase {
     const char* name;
-    bool crash;  // the program stops at the marker's creation, else the creation fails
+    bool crash;  // the program stops where the marker is made, else making it fails
 };
 
 class MarkerNotMade : public ImportTest, public ::testing::WithParamInterface<MarkerCase> {};
@@ -809,7 +833,7 @@ TEST_P(MarkerNotMade, TheNextStartMakesItAndTheRecordIsOnTheSheetOnce) {
     Start();
     const std::string marker = std::string(planner::kTempFolder) + "/7000";
     Faults([&](const std::string& op, const std::string& path) {
-        if (op != "create" || path != marker) return false;
+        if (op != "rename" || path != marker) return false;
         if (c.crash) throw Stopped{};
         return true;
     });
@@ -842,6 +866,56 @@ INSTANTIATE_TEST_SUITE_P(Import, MarkerNotMade,
                          ::testing::Values(MarkerCase{"programStopped", true}, MarkerCase{"creationFailed", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The marker folder has room for no file after the pending file: the
+// record whose save succeeded has its marker all the same, and stays on the
+// sheet once however its item is changed before the next start.
+class NoRoomForAFile : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoRoomForAFile, AfterThePendingFileTheRecordIsTakenOnceWithItsMarker) {
+    const std::string change = GetParam();
+    PutRecords(0, 2);
+    Start();
+    const std::string folder = std::string(planner::kTempFolder) + "/";
+    bool full = false;
+    Faults([&](const std::string& op, const std::string& path) {
+        if (op != "create" || path.rfind(folder, 0) != 0) return false;
+        const bool refused = full;
+        full = true;
+        return refused;
+    });
+    ImportTurn();
+    EXPECT_EQ(Asked(), Range(0, 1)) << "record 1 finds no room for its pending file";
+    ASSERT_EQ(FirstLines(), std::vector<std::u16string>{u"record 0"});
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+
+    // The item changed and saved as the user changes it.
+    store::ItemTables& it = *store::items;
+    if (change == "dragged") {
+        const int y = it.itY[0];
+        PressAt(ColumnX(it.itStart[0]) + 50, y + 10);
+        MoveTo(ColumnX(it.itStart[0]) + 50, y + (y > 300 ? -30 : 30));
+        Release();
+        for (int turns = 0; saves < 2 && turns < 100; ++turns) Turn();
+        ASSERT_EQ(saves, 2) << "the drag was saved";
+        ASSERT_NE(it.itY[0], y);
+    } else {
+        it.itLine2[0] = u"cambiato";
+        ASSERT_TRUE(store::SaveSheet());
+    }
+    const std::u16string lineAfter = it.itLine2[0];
+
+    Restart();
+    EXPECT_EQ(FirstLines(), std::vector<std::u16string>{u"record 0"});
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+    ImportTurn();
+    EXPECT_EQ(FirstLines(), kThreeRecords);
+    EXPECT_EQ(store::items->itLine2[0], lineAfter);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, NoRoomForAFile, ::testing::Values("dragged", "textEdited"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(ImportTest, StoppedAtAnyFileOperationOfARunEachRecordEndsOnTheSheetOnce) {
     PutRecords(0, 2);
     int stops = 0;
@@ -873,6 +947,37 @@ TEST_F(ImportTest, StoppedAtAnyFileOperationOfARunEachRecordEndsOnTheSheetOnce) 
     EXPECT_GT(stops, 3 * 10) << "each take has more operations than this";
 }
 
+// A power loss at any point of a run, or once the run is over and each item
+// has been changed and saved, leaves the marker folder as it stood at its
+// last sync: each record still ends on the sheet once.
+TEST_F(ImportTest, APowerLossAtAnyPointLeavesEachRecordOnceEvenAfterItsItemChanged) {
+    PutRecords(0, 2);
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(testing::Message() << "stopped at file operation " << k);
+        for (const auto& e : std::filesystem::directory_iterator(DataDir())) std::filesystem::remove_all(e.path());
+        std::filesystem::remove_all(TempDir());
+        Restart();
+        KeepMarkerFolderOnDisk();
+        int calls = 0;
+        Faults([&](const std::string&, const std::string&) {
+            if (++calls == k) throw Stopped{};
+            return false;
+        });
+        const bool stopped = StoppedIn([this] { ImportTurn(); });
+        if (!stopped) {
+            Faults(nullptr);
+            for (int i = 0; i < Items(); ++i) store::items->itLine2[i] = u"cambiato";
+            ASSERT_TRUE(store::SaveSheet());
+        }
+        PowerLoss();
+        Restart();
+        ImportTurn();
+        EXPECT_EQ(FirstLines(), kThreeRecords);
+        EXPECT_EQ(Markers(), kThreeMarkers);
+        if (!stopped || HasFailure()) break;
+    }
+}
+
 // A pending file as a take writes it: the id, the index and the item's two lines.
 std::string Pending(const std::string& id, const std::string& index, const std::string& data,
                     const std::string& text) {
@@ -892,6 +997,7 @@ struct SettleCase {
     bool markerThere;                           // 7000's, before the start
     std::vector<std::string> markersAtStart;    // once the start settled it
     std::vector<std::u16string> linesAfter;     // line 1 of each item after the import
+    bool markerALink = false;                   // the marker there a link to nothing outside
 };
 
 class Settle : public ImportTest, public ::testing::WithParamInterface<SettleCase> {};
@@ -908,7 +1014,10 @@ TEST_P(Settle, AtStartUpTheCutTakeIsMadeWholeOrDropped) {
     }
     std::filesystem::create_directory(TempDir());
     varn_test::WriteAll(PendingFile(), c.pending);
-    if (c.markerThere) varn_test::WriteAll(TempDir() + "/7000", "");
+    const std::string outside = root_ + "/outside";
+    std::filesystem::create_directory(outside);
+    if (c.markerThere && c.markerALink) std::filesystem::create_symlink(outside + "/7000", TempDir() + "/7000");
+    else if (c.markerThere) varn_test::WriteAll(TempDir() + "/7000", "");
     PutRecords(0, 2);
     Start();
     EXPECT_EQ(Markers(), c.markersAtStart);
@@ -921,6 +1030,8 @@ TEST_P(Settle, AtStartUpTheCutTakeIsMadeWholeOrDropped) {
     ImportTurn();
     EXPECT_EQ(FirstLines(), c.linesAfter);
     EXPECT_EQ(Markers(), kThreeMarkers);
+    EXPECT_EQ(std::filesystem::is_symlink(TempDir() + "/7000"), c.markerALink);
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
 }
 
 const std::pair<std::string, std::string> kOld{kOldData, kOldText}, kOther{kOtherData, kOtherText};
@@ -933,6 +1044,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"other", u"from before", u"record 1", u"record 2"}},
         SettleCase{"heldWithItsMarkerMade", {kOld}, kHeld, true, {"7000"}, {u"from before", u"record 1", u"record 2"}},
         SettleCase{"notSavedWithItsMarkerThere", {}, kHeld, true, {"7000"}, {u"record 1", u"record 2"}},
+        SettleCase{"heldWithALinkToNothingAtItsMarker", {kOld}, kHeld, true, {"7000"},
+                   {u"from before", u"record 1", u"record 2"}, true},
+        // Larger than any take writes: none of the program's, whatever it holds.
+        SettleCase{"largerThanAnyTake", {kOld}, kHeld + std::string(200 * 1024, 'x') + "\r\n", false, {},
+                   {u"from before", u"record 0", u"record 1", u"record 2"}},
         SettleCase{"sheetWithoutIt", {}, kHeld, false, {}, kThreeRecords},
         SettleCase{"anotherItemAtItsIndex", {kOther}, kHeld, false, {},
                    {u"other", u"record 0", u"record 1", u"record 2"}},
@@ -983,14 +1099,20 @@ TEST_F(ImportTest, APendingFileBesideAnUnreadableSheetWaitsForAStartThatReadsIt)
     EXPECT_EQ(Markers(), kThreeMarkers);
 }
 
-class PendingNotWritten : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+struct PendingFault {
+    const char* op;
+    bool ofTheFolder;  // the operation on the marker folder, else on the pending file
+};
+
+class PendingNotWritten : public ImportTest, public ::testing::WithParamInterface<PendingFault> {};
 
 TEST_P(PendingNotWritten, TakesNothingAndALaterRunTakesTheRecordOnce) {
-    const std::string op = GetParam();
+    const PendingFault& c = GetParam();
     PutRecords(0, 2);
     Start();
     const std::string pending = std::string(planner::kTempFolder) + "/" + planner::kPendingName;
-    Faults([&](const std::string& o, const std::string& path) { return o == op && path == pending; });
+    const std::string at = c.ofTheFolder ? std::string(planner::kTempFolder) : pending;
+    Faults([&](const std::string& o, const std::string& path) { return o == c.op && path == at; });
     ImportTurn();
     EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record";
     EXPECT_EQ(Items(), 0);
@@ -1007,8 +1129,33 @@ TEST_P(PendingNotWritten, TakesNothingAndALaterRunTakesTheRecordOnce) {
     EXPECT_EQ(saves, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Import, PendingNotWritten, ::testing::Values("create", "write", "sync"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Import, PendingNotWritten,
+                         ::testing::Values(PendingFault{"create", false}, PendingFault{"write", false},
+                                           PendingFault{"sync", false}, PendingFault{"sync", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.ofTheFolder ? "folderSync" : info.param.op);
+                         });
+
+// A marker found beside its pending file may be one that a cut run made and
+// that never reached the disk: it is put there before the pending file goes,
+// so that a power loss after the item changed still finds the record taken.
+TEST_F(ImportTest, AMarkerFoundBesideItsPendingFileIsOnDiskBeforeThePendingFileGoes) {
+    WriteSheet(1, kOldData + "\r\n", kOldText + "\r\n");
+    std::filesystem::create_directory(TempDir());
+    varn_test::WriteAll(PendingFile(), kHeld);
+    PutRecords(0, 2);
+    KeepMarkerFolderOnDisk();
+    varn_test::WriteAll(TempDir() + "/7000", "");
+    Restart();
+    EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
+    store::items->itLine2[0] = u"cambiato";
+    ASSERT_TRUE(store::SaveSheet());
+    PowerLoss();
+    Restart();
+    ImportTurn();
+    EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"from before", u"record 1", u"record 2"}));
+    EXPECT_EQ(Markers(), kThreeMarkers);
+}
 
 // A save cut between its two files (ERRORE 002) fails, yet a load reads its
 // new pair back: the record is taken, with its marker, and the run stops.

@@ -558,27 +558,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the next start makes of a pair set aside that was cut between its two
-// files: a move (of a lost sheet's backups) is finished, a copy (of an
-// overlong pair, or an earlier build's copy of backups) has its lone half
-// dropped while the file it copies still holds the same bytes; anything
-// else is left as it is.
+// files: a move (of a lost sheet's backups) is finished, its data half told
+// by its count and its stamp; a copy (of an overlong pair, or an earlier
+// build's copy of backups) has its lone half dropped while the file it
+// copies still holds the same bytes, and is a file of its own that no name
+// of the program's leads to; anything else is left as it is.
 struct CutAside {
     const char* name;
-    std::map<std::string, std::string> before, after;  // every file of the folder
+    // Every name of the folder: the bytes of a file, "-> name" a link to
+    // that name, "= name" a second name of that file.
+    std::map<std::string, std::string> before, after;
 };
 
 class CutAsideOnDisk : public storetest::StoreTest, public ::testing::WithParamInterface<CutAside> {};
 
 TEST_P(CutAsideOnDisk, IsCompletedOrDroppedByTheNextStart) {
     const CutAside& c = GetParam();
-    for (const auto& [name, bytes] : c.before) WriteBytes(Path(name), bytes);
+    // Files first, then what names them again.
+    for (const auto& [name, bytes] : c.before)
+        if (bytes.rfind("-> ", 0) != 0 && bytes.rfind("= ", 0) != 0) WriteBytes(Path(name), bytes);
+    for (const auto& [name, bytes] : c.before) {
+        if (bytes.rfind("-> ", 0) == 0) fs::create_symlink(bytes.substr(3), Path(name));
+        if (bytes.rfind("= ", 0) == 0) fs::create_hard_link(Path(bytes.substr(2)), Path(name));
+    }
     store::SettleDataFolder();
     std::map<std::string, std::string> after;
-    for (const std::string& name : ListDir(dir)) after[name] = ReadBytes(Path(name));
+    for (const std::string& name : ListDir(dir)) {
+        after[name] = fs::is_symlink(Path(name)) ? "-> " + fs::read_symlink(Path(name)).string() : ReadBytes(Path(name));
+    }
     EXPECT_EQ(after, c.after);
 }
 
 const std::string kStamp = "1765862230123", kLater = "1765862230999";
+// Pairs of three lines, and a user's note of one.
+const std::string kData3 = "3000|3002|100|1|-1|0|\r\n3001|3003|140|1|-1|0|\r\n3002|3004|180|1|-1|0|\r\n";
+const std::string kText3 = "a||||\r\nb||||\r\nc||||\r\n", kMine = "appunti miei\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     SheetFiles, CutAsideOnDisk,
@@ -617,6 +631,52 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"data11.sch.backup." + kStamp, "D"}, {"datat11.sch.backup." + kStamp, "T"},
                   {"data11.overlong." + kStamp, "D"}, {"datat11.overlong." + kStamp, "T"},
                   {"data11.sch", "D"}, {"datat11.sch", "T"}, {"data11.sch.backup", "D"}, {"datat11.sch.backup", "T"}}},
+        // A user's file named like a lone half beside a cut move: of
+        // another count, or of its count with a smaller number, or with a
+        // number no stamp is written as.
+        CutAside{"MoveCutBesideAUsersFileOfAnotherCount",
+                 {{"data11.sch.backup." + kStamp, kData3}, {"datat11.sch.backup", kText3},
+                  {"data11.sch.backup.20261216", kMine}},
+                 {{"data11.sch.backup." + kStamp, kData3}, {"datat11.sch.backup." + kStamp, kText3},
+                  {"data11.sch.backup.20261216", kMine}}},
+        CutAside{"MoveCutBesideAUsersFileOfItsCount",
+                 {{"data11.sch.backup." + kStamp, kData3}, {"datat11.sch.backup", kText3},
+                  {"data11.sch.backup.20261216", kData3}, {"data11.sch.backup.00000000000000000000001", kData3}},
+                 {{"data11.sch.backup." + kStamp, kData3}, {"datat11.sch.backup." + kStamp, kText3},
+                  {"data11.sch.backup.20261216", kData3}, {"data11.sch.backup.00000000000000000000001", kData3}}},
+        CutAside{"TextBackupLeftBesideOnlyAUsersFile",
+                 {{"datat11.sch.backup", kText3}, {"data11.sch.backup.20261216", kMine}},
+                 {{"datat11.sch.backup", kText3}, {"data11.sch.backup.20261216", kMine}}},
+        // What a sheet file or backup leads to stays, however it is named
+        // and whatever bytes it holds.
+        CutAside{"SheetFileLinkedToAnOverlongName",
+                 {{"data11.sch", "-> data11.overlong.42"}, {"data11.overlong.42", "D"}, {"datat11.sch", "T"}},
+                 {{"data11.sch", "-> data11.overlong.42"}, {"data11.overlong.42", "D"}, {"datat11.sch", "T"}}},
+        CutAside{"SheetFileASecondNameOfAnOverlongName",
+                 {{"data11.sch", "= data11.overlong.42"}, {"data11.overlong.42", "D"}, {"datat11.sch", "T"}},
+                 {{"data11.sch", "D"}, {"data11.overlong.42", "D"}, {"datat11.sch", "T"}}},
+        CutAside{"BackupLinkedToAStampedName",
+                 {{"data11.sch.backup", "-> data11.sch.backup.7"}, {"data11.sch.backup.7", "D"},
+                  {"datat11.sch.backup", "T"}},
+                 {{"data11.sch.backup", "-> data11.sch.backup.7"}, {"data11.sch.backup.7", "D"},
+                  {"datat11.sch.backup", "T"}}},
+        CutAside{"OtherSheetLinkedToAnOverlongName",
+                 {{"data12.sch.oldbackup", "-> data11.overlong.42"}, {"data11.overlong.42", "D"}, {"data11.sch", "D"},
+                  {"datat11.sch", "T"}},
+                 {{"data12.sch.oldbackup", "-> data11.overlong.42"}, {"data11.overlong.42", "D"}, {"data11.sch", "D"},
+                  {"datat11.sch", "T"}}},
+        CutAside{"SheetFileLinkedToACutCopysName",
+                 {{"data11.sch", "-> data11.sch.backup.tmp.copy-Ab12Cd"}, {"data11.sch.backup.tmp.copy-Ab12Cd", "D"},
+                  {"datat11.sch", "T"}},
+                 {{"data11.sch", "-> data11.sch.backup.tmp.copy-Ab12Cd"}, {"data11.sch.backup.tmp.copy-Ab12Cd", "D"},
+                  {"datat11.sch", "T"}}},
+        CutAside{"SheetFileLinkedToABackupsTemporary",
+                 {{"data11.sch", "-> data11.sch.backup.tmp"}, {"data11.sch.backup.tmp", "D"}, {"datat11.sch", "T"}},
+                 {{"data11.sch", "-> data11.sch.backup.tmp"}, {"data11.sch.backup.tmp", "D"}, {"datat11.sch", "T"}}},
+        // A lone half that is a link is no copy of the program's.
+        CutAside{"LoneHalfThatIsALink",
+                 {{"data11.overlong." + kStamp, "-> notes"}, {"notes", "D"}, {"data11.sch", "D"}, {"datat11.sch", "T"}},
+                 {{"data11.overlong." + kStamp, "-> notes"}, {"notes", "D"}, {"data11.sch", "D"}, {"datat11.sch", "T"}}},
         // Names that only look like a pair set aside.
         CutAside{"NotStamped",
                  {{"data11.sch.backup.old", "D"}, {"datat11.sch.backup", "T"}, {"data11.overlong.1a", "D"},

@@ -387,4 +387,29 @@ TEST_F(SheetStart, OnlyTheProgramsOwnCutCopiesAreRemovedOnceARun) {
     for (const std::string& name : users) EXPECT_EQ(ReadAll(DataDir() + "/" + name), "mine " + name) << name;
 }
 
+// A sheet file or a backup may be a link to a file named like one the
+// start-up looks for; that file is the sheet's own and stays, through
+// starts and closes: the sheet loads from it and is saved through the link.
+TEST_F(SheetStart, AFileThatASheetFileOrBackupLeadsToIsNeverRemoved) {
+    const std::string data = "3000|3004|220|1|-1|0|\r\n3001|3002|300|2|-1|0|\r\n", text = "Riunione||||\r\nNota||||\r\n";
+    const std::string overlong = DataDir() + "/data11.overlong.42", stamped = Data() + ".backup.7";
+    WriteAll(overlong, data);
+    fs::create_symlink("data11.overlong.42", Data());
+    WriteAll(Text(), text);
+    const std::string older = "3000|3001|100|1|-1|0|\r\n";
+    WriteAll(stamped, older);
+    fs::create_symlink("data11.sch.backup.7", Data() + ".backup");
+    WriteAll(Text() + ".backup", "Vecchio||||\r\n");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(StartAndClose(), 0);
+        EXPECT_EQ(ErrorTextsShown(), 0);
+        EXPECT_EQ(store::items->itemCount, 2);
+        EXPECT_EQ(fs::read_symlink(Data()), "data11.overlong.42") << "saved through the link";
+        EXPECT_EQ(ReadAll(overlong), data);
+        EXPECT_EQ(ReadAll(Text()), text);
+        EXPECT_EQ(ReadAll(stamped), older);
+    }
+}
+
 }  // namespace

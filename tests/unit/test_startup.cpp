@@ -1,6 +1,9 @@
 // Start-up and shut-down of the real program on the headless backend.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 #include "app_fixture.h"
 #include "planner/actions.h"
@@ -136,6 +139,39 @@ TEST_F(AppTest, PhoneCodeIsMadeOnceWithNineDigits) {
     EXPECT_EQ(ReadAll(ProgDir() + "/onlinecode.txt"), file);
     EXPECT_EQ(planner::phone.onlineCode, platform::FromAscii(file.substr(0, 9)));
 }
+
+// What a first start cut by a crash left under the code file's temporary
+// name never keeps the code from being written, nor is the code written
+// through it: a cut code, a FIFO, a link to a file of the user's elsewhere.
+class StaleCodeTemporary : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StaleCodeTemporary, IsDroppedAndTheCodeWrittenWhole) {
+    const std::string kind = GetParam();
+    const std::string tmp = ProgDir() + "/onlinecode.txt.new", mine = DataDir() + "/appunti";
+    if (kind == "cutCode") {
+        WriteAll(tmp, "48291");
+    } else if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0);
+    } else {
+        WriteAll(mine, "miei");
+        std::filesystem::create_symlink(mine, tmp);
+    }
+    planner::StartUp();
+    const std::string file = ReadAll(ProgDir() + "/onlinecode.txt");
+    ASSERT_EQ(file.size(), 11u);
+    EXPECT_EQ(planner::phone.onlineCode, platform::FromAscii(file.substr(0, 9)));
+    EXPECT_FALSE(platform::PathTaken(tmp));
+    if (kind == "linkElsewhere") {
+        EXPECT_EQ(ReadAll(mine), "miei");
+    }
+
+    varn_test::ResetProgramState();
+    planner::StartUp();
+    EXPECT_EQ(planner::phone.onlineCode, platform::FromAscii(file.substr(0, 9))) << "kept for the next start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StaleCodeTemporary, ::testing::Values("cutCode", "fifo", "linkElsewhere"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(AppTest, TwoStartsMakeDifferentCodesEvenAtTheSameTick) {
     planner::StartUp();
