@@ -46,7 +46,7 @@ bool LedToByAName(const std::string& path) {
 // Whether a copy the clean-up found may be deleted: a file of its own, as
 // every copy the program makes is (no link), that no name of the program's
 // leads to.
-bool CopyOfItsOwn(const std::string& path) {
+bool MayDeleteCopy(const std::string& path) {
     return platform::LinkTarget(path) == path && platform::FileBytes(path) >= 0 && !LedToByAName(path);
 }
 
@@ -189,7 +189,7 @@ void SettleLoneHalves(const AsideKind& kind, const std::vector<std::string>& dat
     }
     for (const std::string& stamp : stamps) {
         const std::string lone = InFolder(kind.dataPrefix + stamp);
-        if (CopyOfItsOwn(lone) && SameBytes(lone, kind.dataFrom)) platform::DeleteFile(lone);
+        if (MayDeleteCopy(lone) && SameBytes(lone, kind.dataFrom)) platform::DeleteFile(lone);
     }
 }
 
@@ -235,7 +235,7 @@ void SettleDataFolder() {
     std::set<std::string> names(listed.begin(), listed.end());
     for (const std::string& name : listed) {
         const std::string target = platform::CopyTemporaryTarget(name);
-        if (!target.empty() && IsCopyTarget(target) && CopyOfItsOwn(InFolder(name)) &&
+        if (!target.empty() && IsCopyTarget(target) && MayDeleteCopy(InFolder(name)) &&
             platform::DeleteFile(InFolder(name)))
             names.erase(name);
     }

@@ -91,9 +91,9 @@ protected:
     // where every run's does), no file faults.
     void Restart() {
         // The marker folder's syncs are seen from the start's first step.
-        auto none = [this](const std::string& op, const std::string& path) { return SeenOnDisk(op, path); };
-        platform::SetFileFaultHook(none);
-        fileFault = none;
+        auto noFault = [this](const std::string& op, const std::string& path) { return SeenOnDisk(op, path); };
+        platform::SetFileFaultHook(noFault);
+        fileFault = noFault;
         varn_test::ResetProgramState();
         auto next = std::make_unique<platform::headless::HeadlessBackend>();
         platform::SetBackend(next.get());

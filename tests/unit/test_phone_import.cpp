@@ -863,7 +863,7 @@ TEST_P(MarkerNotMade, TheNextStartMakesItAndTheRecordIsOnTheSheetOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, MarkerNotMade,
-                         ::testing::Values(MarkerCase{"programStopped", true}, MarkerCase{"creationFailed", false}),
+                         ::testing::Values(MarkerCase{"programStopped", true}, MarkerCase{"renameFailed", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The marker folder has room for no file after the pending file: the

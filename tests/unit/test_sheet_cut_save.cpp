@@ -583,9 +583,9 @@ TEST_P(CutAsideOnDisk, IsCompletedOrDroppedByTheNextStart) {
     }
     store::SettleDataFolder();
     std::map<std::string, std::string> after;
-    for (const std::string& name : ListDir(dir)) {
-        after[name] = fs::is_symlink(Path(name)) ? "-> " + fs::read_symlink(Path(name)).string() : ReadBytes(Path(name));
-    }
+    for (const std::string& name : ListDir(dir))
+        after[name] = fs::is_symlink(Path(name)) ? "-> " + fs::read_symlink(Path(name)).string()
+                                                 : ReadBytes(Path(name));
     EXPECT_EQ(after, c.after);
 }
 
@@ -676,7 +676,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A lone half that is a link is no copy of the program's.
         CutAside{"LoneHalfThatIsALink",
                  {{"data11.overlong." + kStamp, "-> notes"}, {"notes", "D"}, {"data11.sch", "D"}, {"datat11.sch", "T"}},
-                 {{"data11.overlong." + kStamp, "-> notes"}, {"notes", "D"}, {"data11.sch", "D"}, {"datat11.sch", "T"}}},
+                 {{"data11.overlong." + kStamp, "-> notes"}, {"notes", "D"}, {"data11.sch", "D"},
+                  {"datat11.sch", "T"}}},
         // Names that only look like a pair set aside.
         CutAside{"NotStamped",
                  {{"data11.sch.backup.old", "D"}, {"datat11.sch.backup", "T"}, {"data11.overlong.1a", "D"},

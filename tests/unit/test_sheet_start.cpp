@@ -391,7 +391,8 @@ TEST_F(SheetStart, OnlyTheProgramsOwnCutCopiesAreRemovedOnceARun) {
 // start-up looks for; that file is the sheet's own and stays, through
 // starts and closes: the sheet loads from it and is saved through the link.
 TEST_F(SheetStart, AFileThatASheetFileOrBackupLeadsToIsNeverRemoved) {
-    const std::string data = "3000|3004|220|1|-1|0|\r\n3001|3002|300|2|-1|0|\r\n", text = "Riunione||||\r\nNota||||\r\n";
+    const std::string data = "3000|3004|220|1|-1|0|\r\n3001|3002|300|2|-1|0|\r\n";
+    const std::string text = "Riunione||||\r\nNota||||\r\n";
     const std::string overlong = DataDir() + "/data11.overlong.42", stamped = Data() + ".backup.7";
     WriteAll(overlong, data);
     fs::create_symlink("data11.overlong.42", Data());
