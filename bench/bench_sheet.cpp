@@ -74,10 +74,12 @@ void BM_SaveSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 
-// The same sheet in a folder that also holds 20,000 files of the user's.
+// The same sheet in a folder that also holds 20,000 files of the user's,
+// named as the clean-up never looks at, or as it does: like a backup set
+// aside, each of them a file the clean-up must leave.
 struct CrowdedFolder : FullSheet {
-    CrowdedFolder() {
-        for (int i = 0; i < 20000; ++i) std::ofstream(dir + "/note-" + std::to_string(i) + ".txt");
+    explicit CrowdedFolder(const std::string& prefix = "note-", const std::string& suffix = ".txt") {
+        for (int i = 0; i < 20000; ++i) std::ofstream(dir + "/" + prefix + std::to_string(i + 1) + suffix).put('x');
     }
 };
 
@@ -94,5 +96,12 @@ void BM_StartUpSettleInACrowdedFolder(benchmark::State& state) {
     for (auto _ : state) store::SettleDataFolder();
 }
 BENCHMARK(BM_StartUpSettleInACrowdedFolder)->Unit(benchmark::kMillisecond);
+
+// The same beside 20,000 names a pair set aside could have.
+void BM_StartUpSettleBesideStampedNames(benchmark::State& state) {
+    CrowdedFolder s("data11.sch.backup.", "");
+    for (auto _ : state) store::SettleDataFolder();
+}
+BENCHMARK(BM_StartUpSettleBesideStampedNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "planner/state.h"
 #include "platform/platform.h"
+#include "store/backups.h"
 
 namespace planner {
 
@@ -22,15 +23,18 @@ void LoadOnlineCode() {
     // Written whole under a temporary name first, so a failed write never
     // leaves a cut code that would name someone else's records.
     const std::string tmp = std::string(kCodeFile) + ".new";
+    const std::vector<std::string> kept = store::SheetAndBackupNames();
     // One a crash left may not even be writable; the new one is made new,
-    // never through whatever is at its name.
-    if (PathTaken(tmp)) DeleteFile(tmp);
-    auto out = CreateNewFile(tmp);
+    // never through whatever is at its name. What is not the program's own
+    // there is left, and so is the code kept for this run only, as in a
+    // folder without write access.
+    std::unique_ptr<Stream> out;
+    if (ClearOwnName(tmp, kept)) out = CreateNewFile(tmp);
     bool ok = out && out->WriteLine(phone.onlineCode) && out->Flush();
+    const bool made = out != nullptr;
     out.reset();
-    if (ok) ok = RenameFile(tmp, kCodeFile);
-    // A folder without write access keeps the code for this run only.
-    if (!ok) DeleteFile(tmp);
+    if (ok) ok = RenameOwnFile(tmp, kCodeFile, kept);
+    if (!ok && made) DeleteOwnFile(tmp, kept);
 }
 
 void EnsureTempFolder() {

@@ -10,6 +10,7 @@
 #include "planner/phone_code.h"
 #include "planner/state.h"
 #include "planner/view.h"
+#include "store/backups.h"
 #include "store/days.h"
 #include "store/items.h"
 #include "store/numbers.h"
@@ -114,14 +115,35 @@ bool WritePending(const std::string& name, int i) {
     const bool whole = f->Flush() && !f->Failed();
     f.reset();
     if (whole && platform::SyncFolder(kTempFolder)) return true;
-    platform::DeleteFile(PendingPath());
+    platform::DeleteOwnFile(PendingPath(), store::SheetAndBackupNames());
     return false;
 }
+
+// How far making a record's marker got.
+enum class Marker { NotMade, NotOnDisk, Made };
 
 // The record of the pending file taken: the file itself becomes its marker,
 // which needs no room for a new file, on disk before anything else is done,
 // since from then on no pending file tells of the take.
-bool MarkTaken(const std::string& name) { return platform::RenameFileDurably(PendingPath(), MarkerPath(name)); }
+Marker MarkTaken(const std::string& name) {
+    bool onDisk = false;
+    if (!platform::RenameOwnFile(PendingPath(), MarkerPath(name), store::SheetAndBackupNames(), &onDisk))
+        return Marker::NotMade;
+    return onDisk ? Marker::Made : Marker::NotOnDisk;
+}
+
+// A record saved on the sheet whose marker could not be made is taken out
+// again: left there beside its pending file, a change of its item in this
+// run would hide it from the next start's settling, which would take it a
+// second time. Its item, the last, is dropped and the sheet saved without
+// it; once a load reads it back so, the pending file goes and the record
+// is still to come. Should that save fail, the item stays on disk as it
+// was saved, unchanged, for the next start to settle.
+void TakeBackLastItem() {
+    DropLastItem();
+    if (store::SaveSheet() || store::sheet.saveCut)
+        platform::DeleteOwnFile(PendingPath(), store::SheetAndBackupNames());
+}
 
 // Text that reads back as the same decimal integer, and nothing else.
 bool IsDecimal(const std::u16string& s) { return store::IntToText(store::TextToInt(s)) == s; }
@@ -182,9 +204,10 @@ Record FetchRecord(int r, const platform::HttpLimits& limits) {
 
 // A new record as an item, saved at once. The pending file, on disk before
 // the save, lets a start after a crash anywhere in here find out whether
-// the sheet holds the item; it goes only once the marker is on disk. A take
-// that fails before the save holds the item takes the item out again and
-// stops the run, the record coming at a later one.
+// the sheet holds the item; it becomes the marker once the save holds it.
+// A take that fails before the save holds the item, or whose marker cannot
+// be made after it, takes the item out again and stops the run, the record
+// coming at a later one.
 bool TakeRecord(const Record& rec) {
     // An earlier take not settled yet: its item may be on the sheet without
     // its marker, which only a start can find out.
@@ -199,12 +222,18 @@ bool TakeRecord(const Record& rec) {
     // pair back: the record is on the sheet all the same.
     if (!saved && !store::sheet.saveCut) {
         DropLastItem();
-        platform::DeleteFile(PendingPath());
+        platform::DeleteOwnFile(PendingPath(), store::SheetAndBackupNames());
         return false;
     }
-    // The sheet holds it now: without its marker the pending file stays for
-    // the next start to make it one.
-    return MarkTaken(rec.name) && saved;
+    // The sheet holds it now. A marker not known to be on disk stops the
+    // run; one not made at all takes the record back out.
+    switch (MarkTaken(rec.name)) {
+    case Marker::Made: return saved;
+    case Marker::NotOnDisk: return false;
+    case Marker::NotMade: break;
+    }
+    TakeBackLastItem();
+    return false;
 }
 
 }  // namespace
@@ -272,7 +301,16 @@ void ImportPhoneRecords() {
 
 void SettleTakenRecord() {
     const std::string pending = PendingPath();
+    const std::vector<std::string> kept = store::SheetAndBackupNames();
     if (!platform::PathTaken(pending)) return;
+    // A take makes its pending file new, a file of the program's own;
+    // anything else there names no take. A link, to anything or to nothing,
+    // is removed, which removes no file, and imports go on; anything else
+    // (a folder, say) is left as it is, and they wait.
+    if (!platform::OwnFileAt(pending, kept)) {
+        platform::ClearOwnName(pending, kept);
+        return;
+    }
     // A sheet not read, or not there to be read, cannot tell whether it holds
     // the item: the pending file waits for a start that can.
     if (store::sheet.unreadSheets.count(1) || platform::FileType(store::sheet.dataDir) != platform::PathKind::Folder)
@@ -282,7 +320,7 @@ void SettleTakenRecord() {
         // Too large to be one of this program's: it names nothing. Anything
         // else that cannot be read now waits for a start that can.
         if (platform::FileBytes(pending) <= kPendingMaxBytes) return;
-        platform::DeleteFile(pending);
+        platform::DeleteOwnFile(pending, kept);
         return;
     }
     platform::BytesReader f(bytes);
@@ -301,11 +339,14 @@ void SettleTakenRecord() {
         if (platform::PathTaken(MarkerPath(name))) {
             if (!platform::SyncFolder(kTempFolder)) return;
         } else if (held) {
-            MarkTaken(name);
+            // As in a run, a marker that cannot be made takes the record
+            // back out. An item that is not the sheet's last was never left
+            // so by a take: it stays, and so does the pending file.
+            if (MarkTaken(name) == Marker::NotMade && i == it.itemCount - 1) TakeBackLastItem();
             return;
         }
     }
-    platform::DeleteFile(pending);
+    platform::DeleteOwnFile(pending, kept);
 }
 
 }  // namespace planner

@@ -29,8 +29,10 @@ void ImportPhoneRecords();
 
 // A record whose take a crash cut, settled at start-up against sheet 1 as
 // just loaded: its marker is made when the sheet holds its item, else the
-// record is left to be taken again. With sheet 1 unread nothing is settled,
-// and no record is taken until a later start settles it.
+// record is left to be taken again; where the marker cannot be made, the
+// item is taken out again and the sheet saved without it, as in a run.
+// With sheet 1 unread nothing is settled, and no record is taken until a
+// later start settles it. A link at the pending file's name is removed.
 void SettleTakenRecord();
 
 // A record's text line (UTF-8 bytes) as the program's 16-bit text. Anything

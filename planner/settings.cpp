@@ -8,6 +8,7 @@
 #include "planner/view.h"
 #include "planner/window.h"
 #include "platform/platform.h"
+#include "store/backups.h"
 #include "store/sheet.h"
 #include "store/texts.h"
 
@@ -65,13 +66,14 @@ bool MarkerPresent(const std::string& name) {
 }
 
 void CreateMarker(const std::string& name) {
-    // Removed first, so a link at the name is replaced rather than written through.
+    // Made new, never through what is at the name: a link there is removed
+    // first, and one of the program's own markers too.
     const std::string path = MarkerPath(name);
-    platform::DeleteFile(path);
-    platform::WriteFile(path);  // empty; closed as the stream goes
+    platform::ClearOwnName(path, store::SheetAndBackupNames());
+    platform::CreateNewFile(path);  // empty; closed as the stream goes
 }
 
-void DeleteMarker(const std::string& name) { platform::DeleteFile(MarkerPath(name)); }
+void DeleteMarker(const std::string& name) { platform::ClearOwnName(MarkerPath(name), store::SheetAndBackupNames()); }
 
 bool SettingsRowTicked(int r) {
     switch (r) {

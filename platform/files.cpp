@@ -188,6 +188,25 @@ bool Renamed(const std::string& from, const std::string& to) {
     return !Faulted("rename", to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool Deleted(const std::string& path) { return !Faulted("delete", path) && ::unlink(path.c_str()) == 0; }
+
+// Whether a kept name, its links followed, may lead to the file found: it
+// does when it is that very file, and may when it cannot be looked at. A
+// name that leads nowhere (nothing there, a link to nothing, a loop) leads
+// to no file.
+bool MayLeadTo(const std::string& name, const struct stat& file) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR && errno != ELOOP;
+    return st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
+// What was found at a name of the program's own (not following a link) is
+// its own: a regular file that no kept name leads to.
+bool Own(const struct stat& found, const std::vector<std::string>& kept) {
+    return S_ISREG(found.st_mode) &&
+           std::none_of(kept.begin(), kept.end(), [&](const std::string& name) { return MayLeadTo(name, found); });
+}
+
 }  // namespace
 
 PathKind FileType(const std::string& path) {
@@ -349,18 +368,9 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool RenameFileDurably(const std::string& from, const std::string& to) {
-    return Renamed(from, to) && SyncFolder(ParentDir(to));
-}
-
 bool SyncFolder(const std::string& dir) {
     if (Faulted("sync", dir)) return false;
     return SyncDir(dir);
-}
-
-bool DeleteFile(const std::string& path) {
-    if (Faulted("delete", path)) return false;
-    return ::unlink(path.c_str()) == 0;
 }
 
 std::unique_ptr<Stream> ReadFile(const std::string& path) {
@@ -369,32 +379,40 @@ std::unique_ptr<Stream> ReadFile(const std::string& path) {
     return std::make_unique<FileReadStream>(fd);
 }
 
-std::unique_ptr<Stream> WriteFile(const std::string& path, const std::string& bitsOf) {
+bool OwnFileAt(const std::string& path, const std::vector<std::string>& kept) {
+    struct stat found;
+    return ::lstat(path.c_str(), &found) == 0 && Own(found, kept);
+}
+
+bool ClearOwnName(const std::string& path, const std::vector<std::string>& kept) {
+    struct stat found;
+    if (::lstat(path.c_str(), &found) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return (S_ISLNK(found.st_mode) || Own(found, kept)) && Deleted(path);
+}
+
+bool DeleteOwnFile(const std::string& path, const std::vector<std::string>& kept) {
+    return OwnFileAt(path, kept) && Deleted(path);
+}
+
+bool RenameOwnFile(const std::string& from, const std::string& to, const std::vector<std::string>& kept,
+                   bool* onDisk) {
+    if (!OwnFileAt(from, kept) || !Renamed(from, to)) return false;
+    // A rename is only durable once its folder is on disk.
+    if (onDisk) *onDisk = SyncFolder(ParentDir(to));
+    else SyncDir(ParentDir(to));
+    return true;
+}
+
+std::unique_ptr<Stream> CreateNewFile(const std::string& path, const std::string& bitsOf) {
     if (Faulted("create", path)) return nullptr;
     mode_t bits = 0644;
     const bool keepBits = PermissionBits(bitsOf, bits);
-    // As for reading, the open does not wait (a FIFO with no reader would
-    // hold it for good), and only a regular file is written.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, bits);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    // Exactly the bits of the file this one replaces, whatever the umask or
-    // a file left under this name before; set before any byte is written.
-    if (keepBits) (void)::fchmod(fd, bits);
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return std::make_unique<FileWriteStream>(fd, path);
-}
-
-std::unique_ptr<Stream> CreateNewFile(const std::string& path) {
-    if (Faulted("create", path)) return nullptr;
     // O_EXCL: whatever is at the path, a link included, is never opened.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
     if (fd < 0) return nullptr;
+    // Exactly the bits of the file this one replaces, whatever the umask;
+    // set before any byte is written.
+    if (keepBits) (void)::fchmod(fd, bits);
     return std::make_unique<FileWriteStream>(fd, path);
 }
 

@@ -242,12 +242,10 @@ bool CopyFile(const std::string& from, const std::string& to);
 // name, ".copy-" and six letters or digits); empty for any other name.
 std::string CopyTemporaryTarget(const std::string& name);
 // Atomic replace, its folder then synced (a failure there is not reported:
-// the rename is done either way).
+// the rename is done either way). For a file under one of the program's
+// kept names moved to a free name of its own; a temporary is put in place
+// with RenameOwnFile.
 bool RenameFile(const std::string& from, const std::string& to);
-// The same where the caller must know the rename is on disk: false also when
-// the folder's sync failed, the rename being done all the same.
-bool RenameFileDurably(const std::string& from, const std::string& to);
-bool DeleteFile(const std::string& path);
 // The folder's own entries put on disk, so that a file just made in it stays
 // there through a power loss; false when that could not be done.
 bool SyncFolder(const std::string& dir);
@@ -288,17 +286,6 @@ protected:
 
 // Null when it cannot be opened or is no regular file (found without waiting).
 std::unique_ptr<Stream> ReadFile(const std::string& path);
-// Created or truncated; null on failure or when something other than a
-// regular file is at the path (found without waiting). It takes the
-// permission bits of the regular file at bitsOf (links followed), the file
-// it is to replace, when there is one; else a new file's are 0644 less the
-// umask.
-std::unique_ptr<Stream> WriteFile(const std::string& path, const std::string& bitsOf = std::string());
-
-// A new regular file, made only where nothing is at the path: never through
-// a link there, to anything or to nothing. Null when something is there or
-// it cannot be made. Its permission bits are 0644 less the umask.
-std::unique_ptr<Stream> CreateNewFile(const std::string& path);
 // Bytes already in memory read as a stream, by the same line rules; the
 // bytes must outlive it.
 class BytesReader : public Stream {
@@ -311,6 +298,38 @@ private:
     const std::vector<uint8_t>& bytes_;
     size_t pos_ = 0;
 };
+
+// ------------------------------------------------ the program's own files
+// Every file the program makes under a name of its own (a temporary beside
+// the file it is to replace, a copy, a marker, the phone code's) is a new
+// regular file that no other name leads to. What it finds at such a name
+// later is its own only while it still is that: a regular file, no link,
+// and not the file (device and inode) that any of the kept names, the
+// sheet files and their backups, leads to through its links. What is not
+// its own is left as it is by the functions below, and the step that
+// called them is not done. A link may always be removed: that removes no
+// file.
+bool OwnFileAt(const std::string& path, const std::vector<std::string>& kept);
+// Nothing left at the path: nothing was there, or a link or a file of the
+// program's own was removed. False, and what is there left as it is, for
+// anything else (a folder, a FIFO, a file that a kept name leads to, what
+// cannot be looked at), or when the removal failed.
+bool ClearOwnName(const std::string& path, const std::vector<std::string>& kept);
+// A file of the program's own deleted; anything else, a link too, is left.
+// True when it was deleted.
+bool DeleteOwnFile(const std::string& path, const std::vector<std::string>& kept);
+// from put in to's place in one rename, only when from is a file of the
+// program's own; to's folder then synced. True when the rename was done.
+// Where the caller must know that it is on disk, onDisk tells whether the
+// folder's sync went through.
+bool RenameOwnFile(const std::string& from, const std::string& to, const std::vector<std::string>& kept,
+                   bool* onDisk = nullptr);
+// A new regular file, made only where nothing is at the path: never through
+// a link there, to anything or to nothing. Null when something is there or
+// it cannot be made. It takes the permission bits of the regular file at
+// bitsOf (links followed), the file it is to replace, when there is one;
+// else a new file's are 0644 less the umask.
+std::unique_ptr<Stream> CreateNewFile(const std::string& path, const std::string& bitsOf = std::string());
 
 // Tests make file operations fail: the hook sees the operation ("write",
 // "create", "copy", "rename", "delete", "sync", and "read" for ReadWholeFile

@@ -30,26 +30,6 @@ BackupNames BackupPair(int32_t n, const std::string& suffix) {
     return {data, text, data + ".tmp", text + ".tmp"};
 }
 
-// Whether deleting the name at path could take away a file that a sheet
-// file or a backup of any sheet leads to: it is that very file, which a
-// user's link leads to or which is a second name of it. Deleting a link
-// takes no file away.
-bool LedToByAName(const std::string& path) {
-    if (platform::LinkTarget(path) != path) return false;
-    for (int32_t n = 1; n <= kSheetCount; ++n)
-        for (const std::string& file : {DataFilePath(n), TextFilePath(n)})
-            for (const char* suffix : {"", ".backup", ".oldbackup"})
-                if (platform::SameFile(path, file + suffix)) return true;
-    return false;
-}
-
-// Whether a copy the clean-up found may be deleted: a file of its own, as
-// every copy the program makes is (no link), that no name of the program's
-// leads to.
-bool MayDeleteCopy(const std::string& path) {
-    return platform::LinkTarget(path) == path && platform::FileBytes(path) >= 0 && !LedToByAName(path);
-}
-
 // A backup pair replaced whole by copies of the pair on disk, or left as it
 // was. Both copies are made under ".tmp" names, the data file's first, and
 // then renamed over the backups, the data file's first. CopyFile puts a
@@ -61,35 +41,43 @@ bool MayDeleteCopy(const std::string& path) {
 // the text ".tmp" stays for SettlePair to put in place. A pair with a file
 // missing is not copied: a backup, perhaps the only copy left, is never
 // deleted for want of something to put in its place.
-void KeepPair(int32_t n, const std::string& dataFrom, const std::string& textFrom, const std::string& suffix) {
+void KeepPair(int32_t n, const std::string& dataFrom, const std::string& textFrom, const std::string& suffix,
+              const std::vector<std::string>& kept) {
     if (platform::FileBytes(dataFrom) < 0 || platform::FileBytes(textFrom) < 0) return;
     const BackupNames to = BackupPair(n, suffix);
     if (!platform::CopyFile(dataFrom, to.dataTmp) || !platform::CopyFile(textFrom, to.textTmp) ||
-        !platform::RenameFile(to.dataTmp, to.data)) {
+        !platform::RenameOwnFile(to.dataTmp, to.data, kept)) {
         DropHalves(to.dataTmp, to.textTmp);
         return;
     }
-    platform::RenameFile(to.textTmp, to.text);
+    platform::RenameOwnFile(to.textTmp, to.text, kept);
 }
 
 // A backup pair whose replacement was cut (see KeepPair) made whole: the new
 // pair finished when its text ".tmp" is there, else a lone data ".tmp"
 // dropped. The ".prev" name that an earlier build moved the old data backup
 // to while it replaced a pair is put back when the data backup is missing,
-// and dropped beside a pair made whole. True when nothing of a replacement
-// is left, so that the pair may be replaced again.
-bool SettlePair(int32_t n, const std::string& suffix) {
+// and dropped beside a pair made whole. Only the program's own files are
+// put in place or deleted: anything else at those names (a link, a FIFO, a
+// file a sheet file or backup leads to) leaves the pair as it is. True when
+// nothing of a replacement is left, so that the pair may be replaced again.
+bool SettlePair(int32_t n, const std::string& suffix, const std::vector<std::string>& kept) {
     const BackupNames p = BackupPair(n, suffix);
     const std::string dataWas = p.data + ".prev";
-    if (!platform::PathTaken(p.data) && platform::PathTaken(dataWas) && !platform::RenameFile(dataWas, p.data))
+    if (!platform::PathTaken(p.data) && platform::PathTaken(dataWas) &&
+        !platform::RenameOwnFile(dataWas, p.data, kept))
         return false;
     if (platform::PathTaken(p.textTmp)) {
-        if (platform::PathTaken(p.dataTmp) && !platform::RenameFile(p.dataTmp, p.data)) return false;
-        if (!platform::RenameFile(p.textTmp, p.text)) return false;
-    } else if (platform::PathTaken(p.dataTmp) && (LedToByAName(p.dataTmp) || !platform::DeleteFile(p.dataTmp))) {
+        // Both halves are looked at before either goes in, so that a half
+        // that is not the program's never leaves the other put in alone.
+        const bool dataLeft = platform::PathTaken(p.dataTmp);
+        if (!platform::OwnFileAt(p.textTmp, kept) || (dataLeft && !platform::OwnFileAt(p.dataTmp, kept))) return false;
+        if (dataLeft && !platform::RenameOwnFile(p.dataTmp, p.data, kept)) return false;
+        if (!platform::RenameOwnFile(p.textTmp, p.text, kept)) return false;
+    } else if (!platform::ClearOwnName(p.dataTmp, kept)) {
         return false;
     }
-    return !platform::PathTaken(dataWas) || (!LedToByAName(dataWas) && platform::DeleteFile(dataWas));
+    return platform::ClearOwnName(dataWas, kept);
 }
 
 // ------------------------------------------------ pairs set aside
@@ -152,13 +140,6 @@ bool IsCopyTarget(const std::string& name) {
     return false;
 }
 
-bool SameBytes(const std::string& a, const std::string& b) {
-    const int64_t size = platform::FileBytes(a);
-    if (size < 0 || platform::FileBytes(b) != size) return false;
-    std::vector<uint8_t> x, y;
-    return platform::ReadWholeFile(a, size, x) && platform::ReadWholeFile(b, size, y) && x == y;
-}
-
 // A pair set aside whose data half stands alone, its text half never made:
 // a move cut between its two renames is finished (the text file still under
 // its old name, the data file's gone), and a copy cut there has its lone
@@ -169,7 +150,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // like one, is neither paired nor renamed. dataNames are the names of the
 // folder that may be data halves.
 void SettleLoneHalves(const AsideKind& kind, const std::vector<std::string>& dataNames,
-                      const std::set<std::string>& names) {
+                      const std::set<std::string>& names, const std::vector<std::string>& kept) {
     std::vector<std::string> stamps;
     for (const std::string& name : dataNames) {
         const std::string stamp = StampOf(name, kind.dataPrefix);
@@ -187,9 +168,21 @@ void SettleLoneHalves(const AsideKind& kind, const std::vector<std::string>& dat
         if (!moved.empty()) platform::RenameFile(kind.textFrom, InFolder(kind.textPrefix + moved));
         return;
     }
+    // Sizes first: a folder of many such names costs a look at each, and
+    // only a half that would be deleted is read, or asked whether it is
+    // the program's own.
+    const int64_t size = platform::FileBytes(kind.dataFrom);
+    if (size < 0) return;
+    std::vector<uint8_t> source, lone;
+    bool sourceRead = false;
     for (const std::string& stamp : stamps) {
-        const std::string lone = InFolder(kind.dataPrefix + stamp);
-        if (MayDeleteCopy(lone) && SameBytes(lone, kind.dataFrom)) platform::DeleteFile(lone);
+        const std::string path = InFolder(kind.dataPrefix + stamp);
+        if (platform::FileBytes(path) != size) continue;
+        if (!sourceRead) {
+            if (!platform::ReadWholeFile(kind.dataFrom, size, source)) return;
+            sourceRead = true;
+        }
+        if (platform::ReadWholeFile(path, size, lone) && lone == source) platform::DeleteOwnFile(path, kept);
     }
 }
 
@@ -209,6 +202,16 @@ bool MovePairAside(const std::string& data, const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> SheetAndBackupNames() {
+    std::vector<std::string> names;
+    for (int32_t n = 1; n <= kSheetCount; ++n)
+        for (const std::string& file : {DataFilePath(n), TextFilePath(n)}) {
+            names.push_back(file);
+            for (const char* suffix : kBackupSuffixes) names.push_back(file + suffix);
+        }
+    return names;
+}
+
 std::string FreeStamp(const std::vector<std::string>& prefixes) {
     int64_t stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
@@ -221,35 +224,36 @@ std::string FreeStamp(const std::vector<std::string>& prefixes) {
     }
 }
 
-void DropHalves(const std::string& dataHalf, const std::string& textHalf) {
-    if (platform::PathTaken(textHalf) && !platform::DeleteFile(textHalf)) return;
-    if (platform::PathTaken(dataHalf)) platform::DeleteFile(dataHalf);
+bool DropHalves(const std::string& dataHalf, const std::string& textHalf) {
+    const std::vector<std::string> kept = SheetAndBackupNames();
+    return platform::ClearOwnName(textHalf, kept) && platform::ClearOwnName(dataHalf, kept);
 }
 
 void SettleDataFolder() {
+    const std::vector<std::string> kept = SheetAndBackupNames();
     for (int32_t n = 1; n <= kSheetCount; ++n)
-        for (const char* suffix : kBackupSuffixes) SettlePair(n, suffix);
+        for (const char* suffix : kBackupSuffixes) SettlePair(n, suffix, kept);
     // One look at the folder, whatever else it holds: only a crash leaves
     // what is looked for here.
     const std::vector<std::string> listed = platform::FolderEntries(sheet.dataDir);
     std::set<std::string> names(listed.begin(), listed.end());
     for (const std::string& name : listed) {
         const std::string target = platform::CopyTemporaryTarget(name);
-        if (!target.empty() && IsCopyTarget(target) && MayDeleteCopy(InFolder(name)) &&
-            platform::DeleteFile(InFolder(name)))
+        if (!target.empty() && IsCopyTarget(target) && platform::DeleteOwnFile(InFolder(name), kept))
             names.erase(name);
     }
     std::vector<std::string> dataNames;
     for (const std::string& name : names)
         if (name.compare(0, 5, "data1") == 0) dataNames.push_back(name);
     for (int32_t n = 1; n <= kSheetCount; ++n)
-        for (const AsideKind& kind : AsideKinds(n)) SettleLoneHalves(kind, dataNames, names);
+        for (const AsideKind& kind : AsideKinds(n)) SettleLoneHalves(kind, dataNames, names, kept);
 }
 
 void RotateBackups(int32_t n, const std::string& dataFrom, const std::string& textFrom, bool refreshOlder) {
-    const bool olderSettled = SettlePair(n, ".oldbackup"), backupSettled = SettlePair(n, ".backup");
-    if (refreshOlder && olderSettled) KeepPair(n, dataFrom, textFrom, ".oldbackup");
-    if (backupSettled) KeepPair(n, dataFrom, textFrom, ".backup");
+    const std::vector<std::string> kept = SheetAndBackupNames();
+    const bool olderSettled = SettlePair(n, ".oldbackup", kept), backupSettled = SettlePair(n, ".backup", kept);
+    if (refreshOlder && olderSettled) KeepPair(n, dataFrom, textFrom, ".oldbackup", kept);
+    if (backupSettled) KeepPair(n, dataFrom, textFrom, ".backup", kept);
 }
 
 bool SetAsideLostBackups(int32_t n) {
@@ -267,7 +271,7 @@ bool SetAsideOverlongPair(int32_t n) {
     const std::string dataTo = InFolder(kind.dataPrefix + stamp), textTo = InFolder(kind.textPrefix + stamp);
     if (platform::FileBytes(kind.dataFrom) >= 0 && !platform::CopyFile(kind.dataFrom, dataTo)) return false;
     if (platform::FileBytes(kind.textFrom) >= 0 && !platform::CopyFile(kind.textFrom, textTo)) {
-        platform::DeleteFile(dataTo);
+        platform::DeleteOwnFile(dataTo, SheetAndBackupNames());
         return false;
     }
     return true;

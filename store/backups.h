@@ -15,6 +15,11 @@
 
 namespace store {
 
+// The names of every sheet's two files and of their two backup pairs, 18
+// paths: what none of the program's own temporaries, copies and markers
+// may ever be (see platform::OwnFileAt).
+std::vector<std::string> SheetAndBackupNames();
+
 // What a crash can leave of the files above and of their copies, finished
 // or undone once a run, at start-up, before any sheet is loaded or saved:
 // each backup pair of every sheet becomes its old pair or its new one, a
@@ -28,9 +33,9 @@ void SettleDataFolder();
 // The backups of a save of sheet n taken from the pair it is about to
 // replace (dataFrom and textFrom, the files the sheet's names lead to):
 // the previous-save pair always, the older one when refreshOlder is set.
-// A pair that a cut replacement of this run left unsettled is settled
-// first, and one that cannot be is not replaced. Failures never stop the
-// save.
+// A pair that a cut replacement left unsettled is settled first, and one
+// that cannot be (what is at its temporary names is not the program's
+// own) is not replaced. Failures never stop the save.
 void RotateBackups(int32_t n, const std::string& dataFrom, const std::string& textFrom, bool refreshOlder);
 
 // For a save of sheet n that finds a file of the sheet gone: each backup
@@ -55,7 +60,9 @@ std::string FreeStamp(const std::vector<std::string>& prefixes);
 // The two halves of a new pair that is not in place, dropped: the text
 // file's first, and the data file's only once that one is gone, so that a
 // text half never stays alone beside a data half that never replaced
-// anything (a lone text half means "put me in place").
-void DropHalves(const std::string& dataHalf, const std::string& textHalf);
+// anything (a lone text half means "put me in place"). Only a link or a
+// file of the program's own is removed (see platform::ClearOwnName); true
+// when neither name holds anything any more.
+bool DropHalves(const std::string& dataHalf, const std::string& textHalf);
 
 }  // namespace store

@@ -48,11 +48,12 @@ void ParseTextLine(const std::u16string& line, int i) {
     items->itLine5[i] = line.substr(pos);
 }
 
-// Writes the lines whole and puts them on disk, with the permission bits of
-// the file they are to replace; false when any of it failed.
+// Writes the lines whole into a new file and puts them on disk, with the
+// permission bits of the file they are to replace; false when any of it
+// failed (when something is at the path too: nothing is written through it).
 template <typename LineOf>
 bool WriteLines(const std::string& path, const std::string& replaces, LineOf lineOf) {
-    auto out = platform::WriteFile(path, replaces);
+    auto out = platform::CreateNewFile(path, replaces);
     if (!out) return false;
     for (int i = 0; i < items->itemCount; ++i)
         if (!out->WriteLine(lineOf(i))) return false;
@@ -60,7 +61,7 @@ bool WriteLines(const std::string& path, const std::string& replaces, LineOf lin
 }
 
 bool WriteBytesWhole(const std::string& path, const std::string& replaces, const std::vector<uint8_t>& bytes) {
-    auto out = platform::WriteFile(path, replaces);
+    auto out = platform::CreateNewFile(path, replaces);
     if (!out) return false;
     if (!bytes.empty() && !out->WriteBytes(bytes.data(), bytes.size())) return false;
     return out->Flush() && !out->Failed();
@@ -113,13 +114,15 @@ int64_t CountLines(const std::vector<uint8_t>& bytes) {
 // written under ".new": that name is the save's own (see FinishCutSave).
 bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint8_t>& clean) {
     const std::string damagedPrefix = sheet.dataDir + "/datat1" + std::to_string(n) + ".damaged.";
-    std::string damagedPath = damagedPrefix + FreeStamp({damagedPrefix});
-    std::string tmp = textAt + ".repair";
-    // One a crash left is no help, and perhaps not writable.
-    if (platform::PathTaken(tmp)) platform::DeleteFile(tmp);
+    const std::string damagedPath = damagedPrefix + FreeStamp({damagedPrefix});
+    const std::string tmp = textAt + ".repair";
+    const std::vector<std::string> kept = SheetAndBackupNames();
+    // One a crash left is no help, and perhaps not writable; what is not the
+    // program's own there stops the repair, untouched.
+    if (!platform::ClearOwnName(tmp, kept)) return false;
     if (!WriteBytesWhole(tmp, textAt, clean) || !platform::CopyFile(textAt, damagedPath) ||
-        !platform::RenameFile(tmp, textAt)) {
-        platform::DeleteFile(tmp);
+        !platform::RenameOwnFile(tmp, textAt, kept)) {
+        platform::DeleteOwnFile(tmp, kept);
         return false;
     }
     return true;
@@ -145,15 +148,16 @@ bool RepairTextFile(int32_t n, const std::string& textAt, const std::vector<uint
 // The counts of the files cannot tell the cases apart (an edit of the texts
 // alone keeps them), so the load finishes a cut save whenever its text
 // ".new" is there, not only when the pair on disk does not match. Such a
-// ".new" is always a whole regular file making a pair with the data file in
-// place (no save changes the data file before finishing it); one that does
-// not, or cannot be read, is no half of a save of this sheet: it is not
-// taken, and the next save writes its own ".new" over it.
+// ".new" is always a whole file of the program's own (see
+// platform::OwnFileAt) making a pair with the data file in place (no save
+// changes the data file before finishing it); one that does not, or cannot
+// be read, is no half of a save of this sheet: it is not taken, and the
+// next save drops it before it writes its own, or stops where it cannot.
 // True when there is such a half; its bytes are then in textBytes.
 bool CutSaveHalf(const std::string& dataAt, const std::string& textAt, int64_t dataLines,
                  std::vector<uint8_t>& textBytes) {
     const std::string newText = textAt + ".new";
-    if (platform::PathTaken(dataAt + ".new") || !platform::PathTaken(newText)) return false;
+    if (platform::PathTaken(dataAt + ".new") || !platform::OwnFileAt(newText, SheetAndBackupNames())) return false;
     std::vector<uint8_t> bytes;
     if (!ReadSheetFile(newText, bytes) || CountLines(WithoutControlBytes(bytes)) != dataLines) return false;
     textBytes = std::move(bytes);
@@ -169,7 +173,7 @@ bool FinishCutSave(const std::string& dataAt, const std::string& textAt) {
     std::vector<uint8_t> dataBytes, textBytes;
     if (!ReadSheetFile(dataAt, dataBytes)) return false;
     if (!CutSaveHalf(dataAt, textAt, CountLines(dataBytes), textBytes)) return true;
-    return platform::RenameFile(newText, textAt);
+    return platform::RenameOwnFile(newText, textAt, SheetAndBackupNames());
 }
 
 // Whether a load would read what is now at a sheet file's path: nothing, or
@@ -200,9 +204,10 @@ const char16_t* WriteNewPair(int32_t n, SaveTargets& to) {
     if (to.data.empty() || to.text.empty()) return kErrUnreadable;
     if (!FinishCutSave(to.data, to.text)) return kErrTextNotReplaced;
     // Whatever is left under the save's own names now is no half of a save
-    // (a crash's, perhaps not even writable): it goes.
+    // (a crash's, perhaps not even writable): it goes, when it is a link or
+    // the program's own. Anything else stops the save before it writes.
     const std::string newData = to.data + ".new", newText = to.text + ".new";
-    DropHalves(newData, newText);
+    if (!DropHalves(newData, newText)) return kErrNotWritten;
     // A sheet whose files are gone (deleted or moved by hand) may have its
     // items only in its backups: they are moved out of the rotation's way
     // before this save makes the files again, after which nothing would tell
@@ -230,11 +235,12 @@ const char16_t* WriteNewPair(int32_t n, SaveTargets& to) {
 // rename is through, the save is cut, not undone: the next load or save
 // puts the text file's ".new" in place (see FinishCutSave).
 const char16_t* PutNewPairInPlace(const SaveTargets& to) {
-    if (!platform::RenameFile(to.data + ".new", to.data)) {
+    const std::vector<std::string> kept = SheetAndBackupNames();
+    if (!platform::RenameOwnFile(to.data + ".new", to.data, kept)) {
         DropHalves(to.data + ".new", to.text + ".new");
         return kErrDataNotReplaced;
     }
-    if (!platform::RenameFile(to.text + ".new", to.text)) {
+    if (!platform::RenameOwnFile(to.text + ".new", to.text, kept)) {
         sheet.saveCut = true;
         return kErrTextNotReplaced;
     }
@@ -307,7 +313,8 @@ void LoadSheet(int32_t n) {
     // place. When that rename fails, the sheet is loaded from the new text
     // file all the same and the next save finishes it.
     bool cutLeft = false;
-    if (CutSaveHalf(dataAt, textAt, dataLines, textBytes)) cutLeft = !platform::RenameFile(textAt + ".new", textAt);
+    if (CutSaveHalf(dataAt, textAt, dataLines, textBytes))
+        cutLeft = !platform::RenameOwnFile(textAt + ".new", textAt, SheetAndBackupNames());
     // Compared before anything else is written: a mismatched pair is left as it is.
     if (!LoadPairsUp(dataBytes, textBytes)) {
         ShowErrorText(kErrCountMismatch);

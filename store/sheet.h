@@ -31,7 +31,8 @@ namespace store {
 //               and cannot put it in place first.
 //   ERRORE 003  the new pair could not be written out (or an overlong pair,
 //               or the backups of a sheet whose files are gone, could not be
-//               set aside first); nothing was replaced.
+//               set aside first, or what is under the save's own ".new"
+//               names is not the program's to remove); nothing was replaced.
 //   ERRORE 004  the files of the sheet have more than 999 lines: the first 999
 //               of each were loaded, and the whole pair is set aside before the
 //               first save writes over it.
@@ -43,8 +44,9 @@ namespace store {
 //               has come to lead nowhere, a FIFO put there since the load)
 //               is refused with it, nothing touched.
 //   ERRORE 006  the data folder could not be made.
-//   ERRORE 007  a damaged text file could not be repaired on disk; the sheet
-//               is loaded without the bad bytes all the same.
+//   ERRORE 007  a damaged text file could not be repaired on disk (what is
+//               under the repair's own name is not the program's to remove,
+//               say); the sheet is loaded without the bad bytes all the same.
 //   ERRORE 008  the sheet already holds 999 items: the new item is refused and
 //               the editor stays open with what was typed.
 inline constexpr char16_t kErrCountMismatch[] = u"ERROR 077";
@@ -119,9 +121,12 @@ void LoadSheet(int32_t n);
 // a load reads back is the one before (or, after ERRORE 002, the new one).
 // Every save blocks for 300 ms, failed or not, and 2 s more for its error
 // text. A temporary a crash left under the save's own names never stops
-// it. A backup that cannot be made never stops it either; the backups are
-// not replaced while a cut replacement of them cannot be settled. A sheet
-// whose files are gone has its backups holding items moved aside first.
+// it; anything there that is not the program's own (see
+// platform::OwnFileAt) does, before anything is written, and is left as
+// it is. A backup that cannot be made never stops it either; the backups
+// are not replaced while a cut replacement of them cannot be settled. A
+// sheet whose files are gone has its backups holding items moved aside
+// first.
 bool SaveSheet();
 // Shows an error text at (20, 20) for two seconds, in the one look every
 // error text has (see platform::ShowErrorText), in errorFont.

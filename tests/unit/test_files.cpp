@@ -1,8 +1,9 @@
 // Files and streams: the line reader over byte sequences, the line writer,
 // buffered streams across their buffer, whole-file reads bounded before they
 // begin, links, copies and renames that never leave a half file under the
-// target's name, the permission bits a written file takes, folder listings,
-// and the fault hook.
+// target's name, new files made only where nothing is, what is the
+// program's own at a name of its own, the permission bits a written file
+// takes, folder listings, and the fault hook.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -98,14 +100,16 @@ TEST_F(FilesTest, LineWriterKeepsLowEightBitsAndEndsWithCrLf) {
         {std::u16string(1, u'\0') + u"\u0100", std::string("\0\0\r\n", 4)},
     };
     for (const auto& [text, bytes] : kCases) {
-        auto out = platform::WriteFile(Path("out"));
+        std::filesystem::remove(Path("out"));
+        auto out = platform::CreateNewFile(Path("out"));
         ASSERT_NE(out, nullptr);
         EXPECT_TRUE(out->WriteLine(text));
         EXPECT_TRUE(out->Flush());
         out.reset();
         EXPECT_EQ(ReadBytes(Path("out")), bytes);
     }
-    auto out = platform::WriteFile(Path("out"));
+    std::filesystem::remove(Path("out"));
+    auto out = platform::CreateNewFile(Path("out"));
     EXPECT_TRUE(out->WriteByte(0x141));
     EXPECT_TRUE(out->WriteByte(10));
     out.reset();  // closing writes out what is pending
@@ -116,7 +120,7 @@ TEST_F(FilesTest, StreamsCarryLargeFilesWhole) {
     std::mt19937 gen(3);
     std::string bytes;
     for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>(gen() & 0xFF));
-    auto out = platform::WriteFile(Path("big"));
+    auto out = platform::CreateNewFile(Path("big"));
     ASSERT_NE(out, nullptr);
     // Writes of every size, some larger than any buffer.
     size_t pos = 0, step = 1;
@@ -136,12 +140,29 @@ TEST_F(FilesTest, StreamsCarryLargeFilesWhole) {
     EXPECT_FALSE(in->Failed());
 }
 
-TEST_F(FilesTest, WriteFileTruncates) {
-    WriteBytes(Path("f"), "old content that is long");
-    auto out = platform::WriteFile(Path("f"));
-    out->WriteLine(u"new");
+// A new file is made only where nothing is: never through a link, to a
+// file or to nothing, and never over a file, a FIFO or a folder.
+TEST_F(FilesTest, NewFilesAreMadeOnlyWhereNothingIs) {
+    WriteBytes(Path("mine"), "my only copy");
+    WriteBytes(Path("f"), "old content");
+    std::filesystem::create_symlink(Path("mine"), Path("link"));
+    std::filesystem::create_symlink(Path("nowhere"), Path("dangling"));
+    std::filesystem::create_directory(Path("folder"));
+    varn_test::FifoGuard fifo(Path("fifo"));
+    ASSERT_TRUE(fifo.Made());
+    for (const char* name : {"f", "link", "dangling", "folder", "fifo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::CreateNewFile(Path(name)), nullptr);
+    }
+    EXPECT_FALSE(fifo.Stop()) << "an open waited for a reader";
+    EXPECT_EQ(ReadBytes(Path("mine")), "my only copy");
+    EXPECT_EQ(ReadBytes(Path("f")), "old content");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+    auto out = platform::CreateNewFile(Path("new"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->WriteLine(u"new"));
     out.reset();
-    EXPECT_EQ(ReadBytes(Path("f")), "new\r\n");
+    EXPECT_EQ(ReadBytes(Path("new")), "new\r\n");
 }
 
 TEST_F(FilesTest, TypesOfPaths) {
@@ -169,14 +190,6 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadOrCopiedAndNothingWaits) {
     }
     EXPECT_FALSE(fifo.Stop()) << "an open waited for a writer";
     EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
-    // Nor written: a FIFO without a reader would hold the open for good.
-    varn_test::FifoGuard unread(Path("unread"));
-    ASSERT_TRUE(unread.Made());
-    for (const char* name : {"unread", "zero"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(platform::WriteFile(Path(name)), nullptr);
-    }
-    EXPECT_FALSE(unread.Stop()) << "an open waited for a reader";
     // A link to a regular file is that file.
     EXPECT_EQ(ReadLines(Path("link")), std::vector<std::u16string>{u"riga"});
     EXPECT_TRUE(platform::CopyFile(Path("link"), Path("copy")));
@@ -297,25 +310,113 @@ TEST_F(FilesTest, RenameReplacesAtOnce) {
     EXPECT_FALSE(platform::RenameFile(Path("a"), Path("b")));
 }
 
-TEST_F(FilesTest, DeleteRemovesFilesOnly) {
+// What is found at a name of the program's own: removed, deleted or put in
+// place only when it is a regular file of its own, no link, that no kept
+// name leads to; a link may always be removed, which removes no file.
+struct FoundCase {
+    const char* name;
+    bool own;       // OwnFileAt
+    bool cleared;   // ClearOwnName leaves nothing there
+    bool deleted;   // DeleteOwnFile deletes it (and RenameOwnFile renames it)
+};
+
+TEST_F(FilesTest, OnlyTheProgramsOwnFilesAreRemovedDeletedOrRenamed) {
+    const FoundCase kCases[] = {
+        {"own", true, true, true},          {"nothing", false, true, false}, {"link", false, true, false},
+        {"dangling", false, true, false},   {"loop", false, true, false},    {"fifo", false, false, false},
+        {"folder", false, false, false},    {"secondName", false, false, false},
+        {"ledTo", false, false, false},     {"ledToThroughTwoLinks", false, false, false},
+    };
+    const std::vector<std::string> kept = {Path("sheet"), Path("sheetLink"), Path("sheetLink2"), Path("gone"),
+                                           Path("keptLoop")};
+    enum Op { kClear, kDelete, kRename };
+    for (const FoundCase& c : kCases) {
+        for (const Op op : {kClear, kDelete, kRename}) {
+            SCOPED_TRACE(testing::Message() << c.name << " op " << op);
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directory(dir);
+            WriteBytes(Path("sheet"), "the sheet");
+            WriteBytes(Path("elsewhere"), "a file elsewhere");
+            std::filesystem::create_symlink("keptLoop", Path("keptLoop"));
+            std::filesystem::create_symlink("ledTo", Path("sheetLink"));
+            std::filesystem::create_symlink("step", Path("sheetLink2"));
+            std::filesystem::create_symlink("ledToThroughTwoLinks", Path("step"));
+            const std::string at = Path(c.name), name = c.name;
+            std::unique_ptr<varn_test::FifoGuard> fifo;
+            if (name == "own" || name == "ledTo" || name == "ledToThroughTwoLinks") WriteBytes(at, "found");
+            else if (name == "link") std::filesystem::create_symlink(Path("elsewhere"), at);
+            else if (name == "dangling") std::filesystem::create_symlink(Path("nowhere"), at);
+            else if (name == "loop") std::filesystem::create_symlink(name, at);
+            else if (name == "fifo") fifo = std::make_unique<varn_test::FifoGuard>(at);
+            else if (name == "folder") std::filesystem::create_directory(at);
+            else if (name == "secondName") std::filesystem::create_hard_link(Path("sheet"), at);
+            const auto what = [&] { return std::filesystem::symlink_status(at).type(); };
+            const auto before = what();
+            EXPECT_EQ(platform::OwnFileAt(at, kept), c.own);
+            bool done = false, removed = false;
+            switch (op) {
+                case kClear: done = platform::ClearOwnName(at, kept), removed = c.cleared; break;
+                case kDelete: done = platform::DeleteOwnFile(at, kept), removed = c.deleted; break;
+                case kRename: done = platform::RenameOwnFile(at, Path("target"), kept), removed = c.deleted; break;
+            }
+            EXPECT_EQ(done, op == kClear ? c.cleared : c.deleted);
+            if (removed) {
+                EXPECT_FALSE(platform::PathTaken(at));
+            } else {
+                EXPECT_EQ(what(), before) << "left as it was";
+            }
+            EXPECT_EQ(std::filesystem::exists(Path("target")), op == kRename && c.deleted);
+            if (op == kRename && c.deleted) {
+                EXPECT_EQ(ReadBytes(Path("target")), "found");
+            }
+            EXPECT_EQ(ReadBytes(Path("sheet")), "the sheet");
+            EXPECT_EQ(ReadBytes(Path("elsewhere")), "a file elsewhere");
+            if (name == "ledTo" || name == "ledToThroughTwoLinks") {
+                EXPECT_EQ(ReadBytes(at), "found");
+            }
+            if (fifo) {
+                EXPECT_FALSE(fifo->Stop());
+            }
+        }
+    }
+}
+
+// The removal, deletion and rename can fail as any other; a rename whose
+// folder is not synced is done all the same, and says so where asked.
+TEST_F(FilesTest, OwnFileStepsFailAndTellWhetherARenameIsOnDisk) {
+    const std::vector<std::string> kept;
     WriteBytes(Path("a"), "x");
+    std::filesystem::create_symlink(Path("a"), Path("link"));
     FailOn("delete");
-    EXPECT_FALSE(platform::DeleteFile(Path("a")));
+    EXPECT_FALSE(platform::ClearOwnName(Path("a"), kept));
+    EXPECT_FALSE(platform::ClearOwnName(Path("link"), kept));
+    EXPECT_FALSE(platform::DeleteOwnFile(Path("a"), kept));
+    EXPECT_TRUE(platform::PathTaken(Path("a")));
+    EXPECT_TRUE(platform::PathTaken(Path("link")));
+    FailOn("rename");
+    bool onDisk = true;
+    EXPECT_FALSE(platform::RenameOwnFile(Path("a"), Path("b"), kept, &onDisk));
+    EXPECT_EQ(ReadBytes(Path("a")), "x");
+    platform::SetFileFaultHook([this](const std::string& op, const std::string& path) {
+        return op == "sync" && path == dir;
+    });
+    EXPECT_TRUE(platform::RenameOwnFile(Path("a"), Path("b"), kept, &onDisk));
+    EXPECT_FALSE(onDisk);
     platform::SetFileFaultHook(nullptr);
-    EXPECT_TRUE(std::filesystem::exists(Path("a")));
-    EXPECT_TRUE(platform::DeleteFile(Path("a")));
-    EXPECT_FALSE(std::filesystem::exists(Path("a")));
-    EXPECT_FALSE(platform::DeleteFile(Path("a")));
+    EXPECT_TRUE(platform::RenameOwnFile(Path("b"), Path("c"), kept, &onDisk));
+    EXPECT_TRUE(onDisk);
+    EXPECT_EQ(ReadBytes(Path("c")), "x");
 }
 
 TEST_F(FilesTest, WriteFaultsFailTheStream) {
     FailOn("create");
-    EXPECT_EQ(platform::WriteFile(Path("f")), nullptr);
+    EXPECT_EQ(platform::CreateNewFile(Path("f")), nullptr);
     EXPECT_FALSE(std::filesystem::exists(Path("f")));
 
     for (const char* op : {"write", "sync"}) {
         platform::SetFileFaultHook(nullptr);
-        auto out = platform::WriteFile(Path("f"));
+        std::filesystem::remove(Path("f"));
+        auto out = platform::CreateNewFile(Path("f"));
         ASSERT_NE(out, nullptr);
         FailOn(op);
         bool wrote = out->WriteLine(u"abc");
@@ -339,16 +440,19 @@ TEST_F(FilesTest, HookSeesTheOperationAndTheChangedPath) {
     });
     platform::CopyFile(Path("a"), Path("b"));
     platform::RenameFile(Path("b"), Path("c"));
-    platform::DeleteFile(Path("c"));
+    platform::ClearOwnName(Path("c"), {});
     {
-        auto out = platform::WriteFile(Path("d"));
+        auto out = platform::CreateNewFile(Path("d"));
         out->WriteByte('x');
         out->Flush();
     }
+    bool onDisk = false;
+    platform::RenameOwnFile(Path("d"), Path("e"), {}, &onDisk);
     platform::SetFileFaultHook(nullptr);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"copy", Path("b")},  {"sync", Path("b")},  {"rename", Path("c")}, {"delete", Path("c")},
-        {"create", Path("d")}, {"write", Path("d")}, {"write", Path("d")}, {"sync", Path("d")},
+        {"copy", Path("b")},   {"sync", Path("b")},  {"rename", Path("c")}, {"delete", Path("c")},
+        {"create", Path("d")}, {"write", Path("d")}, {"write", Path("d")},  {"sync", Path("d")},
+        {"rename", Path("e")}, {"sync", dir},
     };
     EXPECT_EQ(seen, expected);
 }
@@ -398,8 +502,8 @@ TEST_F(FilesTest, FolderEntriesAreTheNamesInAFolder) {
 }
 
 // A file written in another's place takes that one's permission bits (a
-// link's: its target's), whatever the umask and whatever was under the new
-// name before; a copy takes its source's. Only the permission bits.
+// link's: its target's), whatever the umask; a copy takes its source's,
+// whatever was under its name before. Only the permission bits.
 TEST_F(FilesTest, WrittenFilesKeepThePermissionBitsOfWhatTheyReplace) {
     using varn_test::ModeOf;
     for (const mode_t mode : {0600, 0640, 0604, 0751}) {
@@ -409,10 +513,8 @@ TEST_F(FilesTest, WrittenFilesKeepThePermissionBitsOfWhatTheyReplace) {
         WriteBytes(Path("old"), "x");
         ASSERT_EQ(::chmod(Path("old").c_str(), mode | S_ISGID), 0);
         std::filesystem::create_symlink(Path("old"), Path("link"));
-        WriteBytes(Path("stale.new"), "left before");
-        ASSERT_EQ(::chmod(Path("stale.new").c_str(), 0666), 0);
-        for (const auto& [name, bitsOf] : {std::pair{"fresh.new", "old"}, {"stale.new", "old"}, {"linked.new", "link"}}) {
-            auto out = platform::WriteFile(Path(name), Path(bitsOf));
+        for (const auto& [name, bitsOf] : {std::pair{"fresh.new", "old"}, {"linked.new", "link"}}) {
+            auto out = platform::CreateNewFile(Path(name), Path(bitsOf));
             ASSERT_NE(out, nullptr);
             EXPECT_TRUE(out->WriteLine(u"y"));
             EXPECT_TRUE(out->Flush());
@@ -428,7 +530,7 @@ TEST_F(FilesTest, WrittenFilesKeepThePermissionBitsOfWhatTheyReplace) {
     }
     // With nothing to replace, a new file's bits are 0644 less the umask.
     for (const std::string& bitsOf : {std::string(), Path("none")}) {
-        auto out = platform::WriteFile(Path("first"), bitsOf);
+        auto out = platform::CreateNewFile(Path("first"), bitsOf);
         ASSERT_NE(out, nullptr);
         out.reset();
         EXPECT_EQ(ModeOf(Path("first")), varn_test::NewFileMode());

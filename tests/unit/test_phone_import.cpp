@@ -820,36 +820,20 @@ bool StoppedIn(const std::function<void()>& run) {
     return false;
 }
 
-struct MarkerCase {
-    const char* name;
-    bool crash;  // the program stops where the marker is made, else making it fails
-};
-
-class MarkerNotMade : public ImportTest, public ::testing::WithParamInterface<MarkerCase> {};
-
-TEST_P(MarkerNotMade, TheNextStartMakesItAndTheRecordIsOnTheSheetOnce) {
-    const MarkerCase& c = GetParam();
+// The program stops where a record's marker is made, after the save: the
+// next start makes it, and the record is on the sheet once.
+TEST_F(ImportTest, AStopWhereTheMarkerIsMadeLeavesItToTheNextStart) {
     PutRecords(0, 2);
     Start();
     const std::string marker = std::string(planner::kTempFolder) + "/7000";
     Faults([&](const std::string& op, const std::string& path) {
-        if (op != "rename" || path != marker) return false;
-        if (c.crash) throw Stopped{};
-        return true;
+        if (op == "rename" && path == marker) throw Stopped{};
+        return false;
     });
-    EXPECT_EQ(StoppedIn([this] { ImportTurn(); }), c.crash);
+    EXPECT_TRUE(StoppedIn([this] { ImportTurn(); }));
     EXPECT_EQ(Asked(), Range(0, 0));
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(Markers(), std::vector<std::string>{planner::kPendingName});
-    if (!c.crash) {
-        // Only a start can settle it: until then this run takes no record.
-        Faults(nullptr);
-        srv.ClearRequests();
-        ImportTurn();
-        EXPECT_EQ(Asked(), Range(0, 0));
-        EXPECT_EQ(FirstLines(), std::vector<std::u16string>{u"record 0"});
-        EXPECT_EQ(Markers(), std::vector<std::string>{planner::kPendingName});
-    }
 
     Restart();
     EXPECT_EQ(FirstLines(), std::vector<std::u16string>{u"record 0"});
@@ -862,8 +846,78 @@ TEST_P(MarkerNotMade, TheNextStartMakesItAndTheRecordIsOnTheSheetOnce) {
     EXPECT_EQ(saves, 2);
 }
 
+// A pending file as a take writes it: the id, the index and the item's two lines.
+std::string Pending(const std::string& id, const std::string& index, const std::string& data,
+                    const std::string& text) {
+    return id + "\r\n" + index + "\r\n" + data + "\r\n" + text + "\r\n";
+}
+
+const std::string kOldData = "3000|3002|200|1|-1|0|";
+const std::string kOldText = "from before||||";
+const std::string kOtherData = "3001|3004|260|2|-1|0|";
+const std::string kOtherText = "other||||";
+const std::string kHeld = Pending("7000", "0", kOldData, kOldText);
+
+// The rename that makes a record's marker fails (an I/O error) once the
+// save holds the record, in a run or in the start-up's settling. The record
+// is taken back out and the sheet saved without it, so that no change made
+// in that run can hide it from the next start, which would take it twice;
+// it comes in once later. Where that save fails too, the sheet on disk
+// holds the item unchanged beside its pending file, for the next start.
+struct MarkerFailCase {
+    const char* name;
+    bool atStartUp;      // the settling's rename, else a run's
+    bool takeBackFails;  // the save without the item fails too
+};
+
+class MarkerNotMade : public ImportTest, public ::testing::WithParamInterface<MarkerFailCase> {};
+
+TEST_P(MarkerNotMade, TheRecordIsTakenBackOutAndComesInOnceLater) {
+    const MarkerFailCase& c = GetParam();
+    PutRecords(0, 2);
+    const std::string marker = std::string(planner::kTempFolder) + "/7000";
+    bool renameFailed = false;
+    const auto fault = [&](const std::string& op, const std::string& path) {
+        if (op == "rename" && path == marker) return renameFailed = true;
+        // The save without the item cannot make its new data file.
+        return c.takeBackFails && renameFailed && op == "create" && path == DataDir() + "/data11.sch.new";
+    };
+    std::string heldText = "record 0||||\r\n";
+    if (c.atStartUp) {
+        WriteSheet(1, kOldData + "\r\n", kOldText + "\r\n");
+        heldText = kOldText + "\r\n";
+        std::filesystem::create_directory(TempDir());
+        varn_test::WriteAll(PendingFile(), kHeld);
+        platform::SetFileFaultHook(fault);
+        Start();
+    } else {
+        Start();
+        Faults(fault);
+        ImportTurn();
+        EXPECT_EQ(Asked(), Range(0, 0)) << "the run stops at the record";
+        EXPECT_EQ(saves, c.takeBackFails ? 1 : 2);
+    }
+    ASSERT_TRUE(renameFailed);
+    EXPECT_EQ(Items(), 0) << "taken back out";
+    EXPECT_EQ(varn_test::ReadAll(DataDir() + "/datat11.sch"), c.takeBackFails ? heldText : "");
+    EXPECT_EQ(Markers(), c.takeBackFails ? std::vector<std::string>{planner::kPendingName}
+                                         : std::vector<std::string>{});
+
+    // Whatever the user changes is saved, the close's save among them.
+    Faults(nullptr);
+    for (int i = 0; i < Items(); ++i) store::items->itLine2[i] = u"cambiato";
+    ASSERT_TRUE(store::SaveSheet());
+    Restart();
+    ImportTurn();
+    EXPECT_EQ(FirstLines(), kThreeRecords);
+    EXPECT_EQ(Markers(), kThreeMarkers);
+}
+
 INSTANTIATE_TEST_SUITE_P(Import, MarkerNotMade,
-                         ::testing::Values(MarkerCase{"programStopped", true}, MarkerCase{"renameFailed", false}),
+                         ::testing::Values(MarkerFailCase{"inARun", false, false},
+                                           MarkerFailCase{"inARunAndTheSaveWithoutItFails", false, true},
+                                           MarkerFailCase{"atStartUp", true, false},
+                                           MarkerFailCase{"atStartUpAndTheSaveWithoutItFails", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The marker folder has room for no file after the pending file: the
@@ -978,17 +1032,6 @@ TEST_F(ImportTest, APowerLossAtAnyPointLeavesEachRecordOnceEvenAfterItsItemChang
     }
 }
 
-// A pending file as a take writes it: the id, the index and the item's two lines.
-std::string Pending(const std::string& id, const std::string& index, const std::string& data,
-                    const std::string& text) {
-    return id + "\r\n" + index + "\r\n" + data + "\r\n" + text + "\r\n";
-}
-
-const std::string kOldData = "3000|3002|200|1|-1|0|";
-const std::string kOldText = "from before||||";
-const std::string kOtherData = "3001|3004|260|2|-1|0|";
-const std::string kOtherText = "other||||";
-const std::string kHeld = Pending("7000", "0", kOldData, kOldText);
 
 struct SettleCase {
     const char* name;

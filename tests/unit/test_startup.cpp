@@ -141,37 +141,66 @@ TEST_F(AppTest, PhoneCodeIsMadeOnceWithNineDigits) {
 }
 
 // What a first start cut by a crash left under the code file's temporary
-// name never keeps the code from being written, nor is the code written
-// through it: a cut code, a FIFO, a link to a file of the user's elsewhere.
-class StaleCodeTemporary : public AppTest, public ::testing::WithParamInterface<const char*> {};
+// name, or what is put there just as it is made: the program's own cut code
+// is dropped and a link removed, and the code is written whole, never
+// through anything at that name; anything else there is left as it is, and
+// the code is kept for this run only, as in a folder without write access.
+struct StaleCodeCase {
+    const char* name;
+    bool written;  // the code file is written
+};
 
-TEST_P(StaleCodeTemporary, IsDroppedAndTheCodeWrittenWhole) {
-    const std::string kind = GetParam();
+class StaleCodeTemporary : public AppTest, public ::testing::WithParamInterface<StaleCodeCase> {};
+
+TEST_P(StaleCodeTemporary, IsDroppedWhenItIsTheProgramsAndNothingIsWrittenThroughIt) {
+    const StaleCodeCase& c = GetParam();
+    const std::string kind = c.name;
     const std::string tmp = ProgDir() + "/onlinecode.txt.new", mine = DataDir() + "/appunti";
+    WriteAll(mine, "miei");
     if (kind == "cutCode") {
         WriteAll(tmp, "48291");
     } else if (kind == "fifo") {
         ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0);
-    } else {
-        WriteAll(mine, "miei");
+    } else if (kind == "secondNameOfASheetFile") {
+        WriteAll(DataDir() + "/data11.sch", "");
+        std::filesystem::create_hard_link(DataDir() + "/data11.sch", tmp);
+    } else if (kind == "linkElsewhere") {
         std::filesystem::create_symlink(mine, tmp);
+    } else {
+        // Put there between the look at the name and the file's making.
+        platform::SetFileFaultHook([&](const std::string& op, const std::string& path) {
+            if (op == "create" && path == "onlinecode.txt.new") std::filesystem::create_symlink(mine, tmp);
+            return false;
+        });
     }
+    const auto before = std::filesystem::symlink_status(tmp).type();
     planner::StartUp();
+    platform::SetFileFaultHook(nullptr);
+    EXPECT_EQ(ReadAll(mine), "miei");
+    EXPECT_EQ(planner::phone.onlineCode.size(), 9u);
     const std::string file = ReadAll(ProgDir() + "/onlinecode.txt");
+    if (!c.written) {
+        EXPECT_FALSE(platform::PathTaken(ProgDir() + "/onlinecode.txt"));
+        if (kind != "linkPutThereAsItIsMade") {
+            EXPECT_EQ(std::filesystem::symlink_status(tmp).type(), before) << "left as it is";
+        }
+        return;
+    }
     ASSERT_EQ(file.size(), 11u);
     EXPECT_EQ(planner::phone.onlineCode, platform::FromAscii(file.substr(0, 9)));
     EXPECT_FALSE(platform::PathTaken(tmp));
-    if (kind == "linkElsewhere") {
-        EXPECT_EQ(ReadAll(mine), "miei");
-    }
 
     varn_test::ResetProgramState();
     planner::StartUp();
     EXPECT_EQ(planner::phone.onlineCode, platform::FromAscii(file.substr(0, 9))) << "kept for the next start";
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, StaleCodeTemporary, ::testing::Values("cutCode", "fifo", "linkElsewhere"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Startup, StaleCodeTemporary,
+                         ::testing::Values(StaleCodeCase{"cutCode", true}, StaleCodeCase{"linkElsewhere", true},
+                                           StaleCodeCase{"fifo", false},
+                                           StaleCodeCase{"secondNameOfASheetFile", false},
+                                           StaleCodeCase{"linkPutThereAsItIsMade", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, TwoStartsMakeDifferentCodesEvenAtTheSameTick) {
     planner::StartUp();
