@@ -97,9 +97,11 @@ void BM_StartUpSettleInACrowdedFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpSettleInACrowdedFolder)->Unit(benchmark::kMillisecond);
 
-// The same beside 20,000 names a pair set aside could have.
+// The same beside 20,000 names a pair set aside could have, each a file
+// of its own, with the sheet's backup pair there as after any second save.
 void BM_StartUpSettleBesideStampedNames(benchmark::State& state) {
     CrowdedFolder s("data11.sch.backup.", "");
+    store::SaveSheet();
     for (auto _ : state) store::SettleDataFolder();
 }
 BENCHMARK(BM_StartUpSettleBesideStampedNames)->Unit(benchmark::kMillisecond);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +43,38 @@ inline std::set<std::string> ListDir(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
+}
+
+// A folder described name by name: the bytes of a file, "-> name" a link
+// to that name (as written), "= name" a second name of that file, "fifo" a
+// FIFO, "/" a folder. Files are made first, then what names them again.
+inline void MakeEntries(const std::string& dir, const std::map<std::string, std::string>& entries) {
+    namespace fs = std::filesystem;
+    const auto is = [](const std::string& v, const char* head) { return v.rfind(head, 0) == 0; };
+    for (const auto& [name, v] : entries) {
+        const std::string path = dir + "/" + name;
+        if (v == "fifo") ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << name;
+        else if (v == "/") fs::create_directory(path);
+        else if (!is(v, "-> ") && !is(v, "= ")) WriteBytes(path, v);
+    }
+    for (const auto& [name, v] : entries) {
+        if (is(v, "-> ")) fs::create_symlink(v.substr(3), dir + "/" + name);
+        if (is(v, "= ")) fs::create_hard_link(dir + "/" + v.substr(2), dir + "/" + name);
+    }
+}
+
+// The folder as MakeEntries describes it; a second name reads as its bytes.
+inline std::map<std::string, std::string> EntriesOf(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string path = e.path().string();
+        entries[e.path().filename().string()] = e.is_symlink()     ? "-> " + fs::read_symlink(path).string()
+                                                : e.is_fifo()      ? "fifo"
+                                                : e.is_directory() ? "/"
+                                                                   : ReadBytes(path);
+    }
+    return entries;
 }
 
 // Any font of the project's own resources; the pixels only have to match

@@ -5,8 +5,9 @@
 // record, a sheet that is full or cannot be saved, a save that fails, a host
 // that misbehaves, a text line that does not come whole, a record that ends
 // early, how long a run may wait for the network, links at a marker's
-// name, and a take cut by a stop, a fault, a marker folder without room or
-// a power loss, settled by the next start through its pending file.
+// name, and a take cut by a stop, a fault, a marker that cannot be made, a
+// marker folder without room or a power loss, settled by the next start
+// through its pending file, and a link at the pending file's name.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -1079,6 +1080,19 @@ TEST_P(Settle, AtStartUpTheCutTakeIsMadeWholeOrDropped) {
 
 const std::pair<std::string, std::string> kOld{kOldData, kOldText}, kOther{kOtherData, kOtherText};
 
+// The most a take's pending file holds: two numbers of at most 11
+// characters and an item's two sheet lines of at most 64 KiB, each with
+// its CR LF.
+constexpr size_t kPendingBound = 2 * (11 + 2) + 2 * 64 * 1024;
+// A text line that makes the pending file of the item (kOldData, it) as
+// long as asked.
+std::string TextLineForAPendingFileOf(size_t bytes) {
+    return std::string(bytes - Pending("7000", "0", kOldData, "||||").size(), 'x') + "||||";
+}
+const std::string kAtBound = TextLineForAPendingFileOf(kPendingBound);
+const std::string kOverBound = TextLineForAPendingFileOf(kPendingBound + 1);
+const std::u16string kAtBoundLine1(kAtBound.size() - 4, u'x'), kOverBoundLine1(kOverBound.size() - 4, u'x');
+
 INSTANTIATE_TEST_SUITE_P(
     Import, Settle,
     ::testing::Values(
@@ -1092,6 +1106,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Larger than any take writes: none of the program's, whatever it holds.
         SettleCase{"largerThanAnyTake", {kOld}, kHeld + std::string(200 * 1024, 'x') + "\r\n", false, {},
                    {u"from before", u"record 0", u"record 1", u"record 2"}},
+        SettleCase{"asLargeAsATakeCanBe", {{kOldData, kAtBound}}, Pending("7000", "0", kOldData, kAtBound), false,
+                   {"7000"}, {kAtBoundLine1, u"record 1", u"record 2"}},
+        SettleCase{"oneByteLargerThanATakeCanBe", {{kOldData, kOverBound}}, Pending("7000", "0", kOldData, kOverBound),
+                   false, {}, {kOverBoundLine1, u"record 0", u"record 1", u"record 2"}},
         SettleCase{"sheetWithoutIt", {}, kHeld, false, {}, kThreeRecords},
         SettleCase{"anotherItemAtItsIndex", {kOther}, kHeld, false, {},
                    {u"other", u"record 0", u"record 1", u"record 2"}},
@@ -1179,16 +1197,21 @@ INSTANTIATE_TEST_SUITE_P(Import, PendingNotWritten,
                              return std::string(info.param.ofTheFolder ? "folderSync" : info.param.op);
                          });
 
-// A marker found beside its pending file may be one that a cut run made and
-// that never reached the disk: it is put there before the pending file goes,
-// so that a power loss after the item changed still finds the record taken.
-TEST_F(ImportTest, AMarkerFoundBesideItsPendingFileIsOnDiskBeforeThePendingFileGoes) {
+// A take settled at start-up is on disk before its item can change: the
+// marker the start makes, or one it finds beside the pending file (which a
+// cut run may have made without putting it on disk), is on disk before
+// the pending file goes, so that a power loss after the item changed still
+// finds the record taken.
+class SettledTake : public ImportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettledTake, IsOnDiskBeforeItsItemCanChange) {
+    const bool markerFound = GetParam();
     WriteSheet(1, kOldData + "\r\n", kOldText + "\r\n");
     std::filesystem::create_directory(TempDir());
     varn_test::WriteAll(PendingFile(), kHeld);
     PutRecords(0, 2);
     KeepMarkerFolderOnDisk();
-    varn_test::WriteAll(TempDir() + "/7000", "");
+    if (markerFound) varn_test::WriteAll(TempDir() + "/7000", "");
     Restart();
     EXPECT_EQ(Markers(), std::vector<std::string>{"7000"});
     store::items->itLine2[0] = u"cambiato";
@@ -1199,6 +1222,42 @@ TEST_F(ImportTest, AMarkerFoundBesideItsPendingFileIsOnDiskBeforeThePendingFileG
     EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"from before", u"record 1", u"record 2"}));
     EXPECT_EQ(Markers(), kThreeMarkers);
 }
+
+INSTANTIATE_TEST_SUITE_P(Import, SettledTake, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "markerFoundBesideIt" : "markerMade"; });
+
+// A link at the pending file's name is no take of the program's, which
+// makes that file new: to a file that reads as a take the sheet holds, to
+// a folder, to nothing or to itself, it is removed at start-up, which
+// removes no file, and imports go on.
+class LinkAtPending : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LinkAtPending, IsRemovedAtStartUpAndImportsGoOn) {
+    const std::string kind = GetParam();
+    const std::string outside = root_ + "/outside";
+    std::filesystem::create_directory(outside);
+    varn_test::WriteAll(outside + "/take", kHeld);
+    WriteSheet(1, kOldData + "\r\n", kOldText + "\r\n");
+    std::filesystem::create_directory(TempDir());
+    const std::string to = kind == "toATake"     ? outside + "/take"
+                           : kind == "toAFolder" ? outside
+                           : kind == "toNothing" ? outside + "/none"
+                                                 : std::string(planner::kPendingName);
+    std::filesystem::create_symlink(to, PendingFile());
+    PutRecords(0, 2);
+    Start();
+    EXPECT_TRUE(Markers().empty());
+    ImportTurn();
+    EXPECT_EQ(FirstLines(), (std::vector<std::u16string>{u"from before", u"record 0", u"record 1", u"record 2"}));
+    EXPECT_EQ(Markers(), kThreeMarkers);
+    EXPECT_EQ(varn_test::ReadAll(outside + "/take"), kHeld);
+    std::vector<std::string> there;
+    for (const auto& e : std::filesystem::directory_iterator(outside)) there.push_back(e.path().filename());
+    EXPECT_EQ(there, std::vector<std::string>{"take"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, LinkAtPending, ::testing::Values("toATake", "toAFolder", "toNothing", "toItself"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A save cut between its two files (ERRORE 002) fails, yet a load reads its
 // new pair back: the record is taken, with its marker, and the run stops.

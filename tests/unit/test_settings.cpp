@@ -190,6 +190,34 @@ TEST_F(SettingsTest, MarkerThatCannotBeWrittenLeavesTheSettingForThisRun) {
     EXPECT_EQ(Px(W() - 360, RowTop(5) + 10), kBox);
 }
 
+// A marker's name may hold what the user put there. Switching the setting
+// off removes a link there, which removes no file, and leaves a second
+// name of a sheet file; switching it on makes the marker new, never
+// through a link.
+TEST_F(SettingsTest, AMarkerIsNeverWrittenOrDeletedThroughWhatItsNameLeadsTo) {
+    const std::string mine = DataDir() + "/../mine", light = DataDir() + "/light", left = DataDir() + "/left";
+    varn_test::WriteAll(mine, "miei");
+    std::filesystem::create_symlink(mine, light);
+    varn_test::WriteAll(DataDir() + "/data11.sch", "");
+    std::filesystem::create_hard_link(DataDir() + "/data11.sch", left);
+    StartWith({});
+    ASSERT_EQ(app.lightTheme, 1);
+    ASSERT_EQ(app.alignSign, -1);
+    OpenPanel();
+    ClickRow(1);
+    EXPECT_EQ(app.lightTheme, 0);
+    EXPECT_FALSE(platform::PathTaken(light));
+    ClickRow(1);
+    EXPECT_EQ(app.lightTheme, 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(light));
+    EXPECT_EQ(varn_test::ReadAll(light), "");
+    EXPECT_EQ(varn_test::ReadAll(mine), "miei");
+    ClickRow(5);
+    EXPECT_EQ(app.alignSign, 1);
+    EXPECT_TRUE(std::filesystem::exists(left)) << "left as it is: it comes back at the next start";
+    EXPECT_EQ(std::filesystem::hard_link_count(left), 2u);
+}
+
 TEST_F(SettingsTest, SettingsSurviveARestart) {
     StartWith({});
     OpenPanel();

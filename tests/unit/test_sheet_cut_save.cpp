@@ -338,7 +338,10 @@ struct LeftOver {
     const char* name;
     int dataLines, textLines;  // the pair under the ".sch" names (-1 none)
     int newDataLines;          // the data file's ".new" (-1 none)
-    int newTextLines;          // the text file's ".new" (-1 none, -2 a folder, -3 a FIFO)
+    // The text file's ".new": lines of its own, or -1 none, -2 a folder, -3 a
+    // FIFO, -4 a link to a file of the user's of three lines, -5 a second
+    // name of sheet 2's text file of three lines.
+    int newTextLines;
     bool damagedNewText;       // a byte 1 in the text ".new"
     bool renameFails;
     int loads;                 // the items loaded, -1 for ERROR 077 with nothing touched
@@ -376,6 +379,12 @@ TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
         fs::create_directory(text() + ".new");
     } else if (c.newTextLines == -3) {
         fifo = std::make_unique<varn_test::FifoGuard>(text() + ".new");
+    } else if (c.newTextLines == -4) {
+        WriteBytes(Path("mine"), TextLines(3, "nuovo "));
+        fs::create_symlink(Path("mine"), text() + ".new");
+    } else if (c.newTextLines == -5) {
+        WriteBytes(Path("datat12.sch"), TextLines(3, "nuovo "));
+        fs::create_hard_link(Path("datat12.sch"), text() + ".new");
     }
     std::map<std::string, std::string> before;
     for (const std::string& name : ListDir(dir))
@@ -420,6 +429,9 @@ TEST_P(LeftOverNewFiles, OnlyTheSecondHalfOfACutSaveIsTaken) {
         // place waits for the next save, and the text file on disk is not
         // repaired beside it.
         EXPECT_EQ(after, before);
+        if (c.newTextLines == -4) {
+            EXPECT_TRUE(fs::is_symlink(text() + ".new"));
+        }
         EXPECT_EQ(Shown(), c.takesNewText && c.damagedNewText ? std::vector<std::u16string>{store::kErrNotRepaired}
                                                               : std::vector<std::u16string>{});
     }
@@ -439,6 +451,9 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOver{"OnlyTheDataHalfIsNew", 3, 2, 3, -1, false, false, -1, false},
         LeftOver{"NewTextIsAFolder", 3, 2, -1, -2, false, false, -1, false},
         LeftOver{"NewTextIsAFifo", 3, 2, -1, -3, false, false, -1, false},
+        // No half of a save is a link or a file that another name leads to.
+        LeftOver{"NewTextIsALinkToAFileOfTheUsers", 3, 3, -1, -4, false, false, 3, false},
+        LeftOver{"NewTextIsASecondNameOfAnotherSheetsFile", 3, 3, -1, -5, false, false, 3, false},
         // Loaded from the ".new" file all the same: the pair in memory is the new one.
         LeftOver{"NewTextCannotBeRenamed", 3, 2, -1, 3, false, true, 3, true},
         LeftOver{"DamagedNewTextCannotBeRenamed", 3, 3, -1, 3, true, true, 3, true},
@@ -565,8 +580,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of the program's leads to; anything else is left as it is.
 struct CutAside {
     const char* name;
-    // Every name of the folder: the bytes of a file, "-> name" a link to
-    // that name, "= name" a second name of that file.
+    // Every name of the folder (see storetest::MakeEntries).
     std::map<std::string, std::string> before, after;
 };
 
@@ -574,19 +588,9 @@ class CutAsideOnDisk : public storetest::StoreTest, public ::testing::WithParamI
 
 TEST_P(CutAsideOnDisk, IsCompletedOrDroppedByTheNextStart) {
     const CutAside& c = GetParam();
-    // Files first, then what names them again.
-    for (const auto& [name, bytes] : c.before)
-        if (bytes.rfind("-> ", 0) != 0 && bytes.rfind("= ", 0) != 0) WriteBytes(Path(name), bytes);
-    for (const auto& [name, bytes] : c.before) {
-        if (bytes.rfind("-> ", 0) == 0) fs::create_symlink(bytes.substr(3), Path(name));
-        if (bytes.rfind("= ", 0) == 0) fs::create_hard_link(Path(bytes.substr(2)), Path(name));
-    }
+    storetest::MakeEntries(dir, c.before);
     store::SettleDataFolder();
-    std::map<std::string, std::string> after;
-    for (const std::string& name : ListDir(dir))
-        after[name] = fs::is_symlink(Path(name)) ? "-> " + fs::read_symlink(Path(name)).string()
-                                                 : ReadBytes(Path(name));
-    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(storetest::EntriesOf(dir), c.after);
 }
 
 const std::string kStamp = "1765862230123", kLater = "1765862230999";
