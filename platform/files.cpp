@@ -1,6 +1,7 @@
 // Files and streams on POSIX: whole-file copies and renames that never leave
-// a half-written file under the target's name, and buffered byte streams with
-// the line rules of the sheet and marker files.
+// a half-written file under the target's name, the steps at the program's
+// own names that touch nothing but its own files, and buffered byte
+// streams with the line rules of the sheet and marker files.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -338,11 +339,6 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
     }
     ::closedir(d);
     return names;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat x, y;
-    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 int64_t FileBytes(const std::string& path) {

@@ -252,9 +252,6 @@ bool SyncFolder(const std::string& dir);
 // The names in a folder, "." and ".." left out, in no set order; none when
 // it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& dir);
-// Whether two paths lead to one file, links followed: the same device and
-// inode (a link to it, or a second name of it). False when either leads nowhere.
-bool SameFile(const std::string& a, const std::string& b);
 // The size of the regular file at a path (links followed); -1 when there is
 // no regular file there.
 int64_t FileBytes(const std::string& path);

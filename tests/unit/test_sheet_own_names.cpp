@@ -25,6 +25,8 @@ const std::string kData2 = "2990|2991|100|2|-1|0|\r\n2991|2992|140|2|-1|0|\r\n";
 const std::string kText2 = "x||||\r\ny||||\r\n";
 const std::string kMine = "my thesis notes, only copy";
 
+class OwnNames : public storetest::StoreTest {};
+
 struct FoundCase {
     const char* name;
     std::map<std::string, std::string> put;  // beside sheet 1's pair (see storetest::MakeEntries)
@@ -135,6 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
         FoundCase{"RepairTemporaryLinkedAsItIsMade", {}, true, "datat11.sch.repair", store::kErrNotRepaired}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A save that cannot begin changes nothing: a lost sheet's backups are not
+// moved aside for it either.
+TEST_F(OwnNames, ASaveThatCannotBeginLeavesALostSheetsBackupsInPlace) {
+    MakeEntries(dir, {{"data11.sch.backup", kData2}, {"datat11.sch.backup", kText2}, {"datat11.sch.new", "/"}});
+    const auto before = EntriesOf(dir);
+    store::ClearSheet();
+    store::LoadSheet(1);
+    ASSERT_EQ(store::items->itemCount, 0);
+    EXPECT_FALSE(store::SaveSheet());
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{store::kErrNotWritten});
+    EXPECT_EQ(EntriesOf(dir), before);
+}
+
 // What the start-up finds where a backup pair's replacement, an earlier
 // build's ".prev" or a copy of the program's would be. A link may be
 // removed; anything else that is not the program's own is left, and so is
@@ -205,9 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each of the 18 names of the sheet files and their backups, as a link to
 // a cut copy's name: the file it leads to is never deleted.
-class SheetNames : public storetest::StoreTest {};
-
-TEST_F(SheetNames, NoFileThatOneOfThemLeadsToIsDeleted) {
+TEST_F(OwnNames, NoFileThatASheetFileOrBackupLeadsToIsDeleted) {
     const char* const kNames[] = {
         "data11.sch",  "data11.sch.backup",  "data11.sch.oldbackup",  "datat11.sch", "datat11.sch.backup",
         "datat11.sch.oldbackup", "data12.sch",  "data12.sch.backup",  "data12.sch.oldbackup", "datat12.sch",
