@@ -301,8 +301,8 @@ void ImportPhoneRecords() {
 
 void SettleTakenRecord() {
     const std::string pending = PendingPath();
-    const std::vector<std::string> kept = store::SheetAndBackupNames();
     if (!platform::PathTaken(pending)) return;
+    const std::vector<std::string> kept = store::SheetAndBackupNames();
     // A take makes its pending file new, a file of the program's own;
     // anything else there names no take. A link, to anything or to nothing,
     // is removed, which removes no file, and imports go on; anything else

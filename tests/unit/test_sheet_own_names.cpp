@@ -168,6 +168,11 @@ TEST_P(FoundAtStartUp, IsSettledOnlyWhenItIsTheProgramsOwn) {
     EXPECT_EQ(EntriesOf(dir), c.after);
 }
 
+// A folder that the start-up leaves exactly as it is.
+AtStartUp Stays(const char* name, const std::map<std::string, std::string>& entries) {
+    return {name, entries, entries};
+}
+
 // A whole backup pair, the older one, and the sheet's own pair.
 std::map<std::string, std::string> WithPairs(std::map<std::string, std::string> more) {
     more.insert({{"data11.sch", kData3}, {"datat11.sch", kText3}, {"data11.sch.oldbackup", kData2},
@@ -178,44 +183,32 @@ std::map<std::string, std::string> WithPairs(std::map<std::string, std::string> 
 INSTANTIATE_TEST_SUITE_P(
     SheetFiles, FoundAtStartUp,
     ::testing::Values(
-        AtStartUp{"TextTemporaryALinkToNothing", WithPairs({{"datat11.sch.oldbackup.tmp", "-> none"}}),
-                  WithPairs({{"datat11.sch.oldbackup.tmp", "-> none"}})},
+        Stays("TextTemporaryALinkToNothing", WithPairs({{"datat11.sch.oldbackup.tmp", "-> none"}})),
         AtStartUp{"TextTemporaryASecondNameOfTheTextFile",
                   WithPairs({{"datat11.sch.oldbackup.tmp", "= datat11.sch"}}),
                   WithPairs({{"datat11.sch.oldbackup.tmp", kText3}})},
         // The data half is the program's, the text half not: neither goes in.
-        AtStartUp{"DataTemporaryBesideATextTemporaryThatIsALink",
-                  WithPairs({{"data11.sch.oldbackup.tmp", kData3}, {"datat11.sch.oldbackup.tmp", "-> none"}}),
-                  WithPairs({{"data11.sch.oldbackup.tmp", kData3}, {"datat11.sch.oldbackup.tmp", "-> none"}})},
-        AtStartUp{"TextTemporaryLedToByAnotherSheetsBackup",
-                  WithPairs({{"data11.sch.oldbackup.tmp", kData3}, {"datat11.sch.oldbackup.tmp", kText3},
-                             {"datat12.sch.backup", "-> datat11.sch.oldbackup.tmp"}}),
-                  WithPairs({{"data11.sch.oldbackup.tmp", kData3}, {"datat11.sch.oldbackup.tmp", kText3},
-                             {"datat12.sch.backup", "-> datat11.sch.oldbackup.tmp"}})},
-        AtStartUp{"LoneDataTemporaryAFifo", WithPairs({{"data11.sch.oldbackup.tmp", "fifo"}}),
-                  WithPairs({{"data11.sch.oldbackup.tmp", "fifo"}})},
+        Stays("DataTemporaryBesideATextTemporaryThatIsALink",
+              WithPairs({{"data11.sch.oldbackup.tmp", kData3}, {"datat11.sch.oldbackup.tmp", "-> none"}})),
+        Stays("TextTemporaryLedToByAnotherSheetsBackup",
+              WithPairs({{"data11.sch.oldbackup.tmp", kData3}, {"datat11.sch.oldbackup.tmp", kText3},
+                         {"datat12.sch.backup", "-> datat11.sch.oldbackup.tmp"}})),
+        Stays("LoneDataTemporaryAFifo", WithPairs({{"data11.sch.oldbackup.tmp", "fifo"}})),
         AtStartUp{"LoneDataTemporaryALink", WithPairs({{"data11.sch.oldbackup.tmp", "-> notes"}, {"notes", "N"}}),
                   WithPairs({{"notes", "N"}})},
-        AtStartUp{"PrevAFifo", WithPairs({{"data11.sch.oldbackup.prev", "fifo"}}),
-                  WithPairs({{"data11.sch.oldbackup.prev", "fifo"}})},
+        Stays("PrevAFifo", WithPairs({{"data11.sch.oldbackup.prev", "fifo"}})),
         AtStartUp{"PrevALink", WithPairs({{"data11.sch.oldbackup.prev", "-> notes"}, {"notes", "N"}}),
                   WithPairs({{"notes", "N"}})},
         // Sheet 1's data file is the ".prev": it stays, and loads.
-        AtStartUp{"PrevThatTheDataFileLeadsTo",
-                  {{"data11.sch", "-> data11.sch.oldbackup.prev"}, {"data11.sch.oldbackup.prev", kData3},
-                   {"datat11.sch", kText3}, {"data11.sch.oldbackup", kData2}, {"datat11.sch.oldbackup", kText2}},
-                  {{"data11.sch", "-> data11.sch.oldbackup.prev"}, {"data11.sch.oldbackup.prev", kData3},
-                   {"datat11.sch", kText3}, {"data11.sch.oldbackup", kData2}, {"datat11.sch.oldbackup", kText2}}},
+        Stays("PrevThatTheDataFileLeadsTo",
+              {{"data11.sch", "-> data11.sch.oldbackup.prev"}, {"data11.sch.oldbackup.prev", kData3},
+               {"datat11.sch", kText3}, {"data11.sch.oldbackup", kData2}, {"datat11.sch.oldbackup", kText2}}),
         // Nor is what is not the program's own put in a missing backup's place.
-        AtStartUp{"PrevALinkWhereTheDataBackupIsMissing",
-                  {{"data11.sch.oldbackup.prev", "-> notes"}, {"notes", kData2}, {"datat11.sch.oldbackup", kText2}},
-                  {{"data11.sch.oldbackup.prev", "-> notes"}, {"notes", kData2}, {"datat11.sch.oldbackup", kText2}}},
+        Stays("PrevALinkWhereTheDataBackupIsMissing",
+              {{"data11.sch.oldbackup.prev", "-> notes"}, {"notes", kData2}, {"datat11.sch.oldbackup", kText2}}),
         // A copy of the program's is a regular file: not a FIFO, nor a link.
-        AtStartUp{"CutCopyAFifo", WithPairs({{"data11.sch.backup.tmp.copy-Ab12Cd", "fifo"}}),
-                  WithPairs({{"data11.sch.backup.tmp.copy-Ab12Cd", "fifo"}})},
-        AtStartUp{"CutCopyALink",
-                  WithPairs({{"datat11.damaged.1765862230123.copy-q1W2e3", "-> notes"}, {"notes", "N"}}),
-                  WithPairs({{"datat11.damaged.1765862230123.copy-q1W2e3", "-> notes"}, {"notes", "N"}})}),
+        Stays("CutCopyAFifo", WithPairs({{"data11.sch.backup.tmp.copy-Ab12Cd", "fifo"}})),
+        Stays("CutCopyALink", WithPairs({{"datat11.damaged.1765862230123.copy-q1W2e3", "-> notes"}, {"notes", "N"}}))),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each of the 18 names of the sheet files and their backups, as a link to

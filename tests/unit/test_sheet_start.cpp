@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "fifo_guard.h"
 #include "sheet_snapshot.h"
+#include "store_fixture.h"
 #include "store/items.h"
 #include "store/sheet.h"
 
@@ -98,21 +99,7 @@ struct OddFileCase {
     bool inDataPlace, inTextPlace;
 };
 
-class OddSheetFile : public SheetStart, public ::testing::WithParamInterface<OddFileCase> {
-protected:
-    // Every name of the data folder with what it holds: where a link leads,
-    // a FIFO, or the bytes of a file.
-    std::map<std::string, std::string> Folder() const {
-        std::map<std::string, std::string> all;
-        for (const auto& e : fs::directory_iterator(DataDir())) {
-            const std::string path = e.path().string();
-            all[e.path().filename().string()] = e.is_symlink() ? "link to " + fs::read_symlink(path).string()
-                                                : e.is_fifo()  ? "FIFO"
-                                                               : ReadAll(path);
-        }
-        return all;
-    }
-};
+class OddSheetFile : public SheetStart, public ::testing::WithParamInterface<OddFileCase> {};
 
 TEST_P(OddSheetFile, IsAnUnreadableFileFoundWithoutWaiting) {
     const OddFileCase& c = GetParam();
@@ -142,7 +129,7 @@ TEST_P(OddSheetFile, IsAnUnreadableFileFoundWithoutWaiting) {
         WriteAll(Data() + suffix, std::string("3001|3004|220|2|-1|0|") + suffix + "\r\n");
         WriteAll(Text() + suffix, std::string("Riunione") + suffix + "||||\r\n");
     }
-    const auto before = Folder();
+    const auto before = storetest::EntriesOf(DataDir());
 
     const int status = StartAndClose();
     for (auto& guard : guards) EXPECT_FALSE(guard->Stop()) << "start-up waited on the FIFO";
@@ -153,7 +140,7 @@ TEST_P(OddSheetFile, IsAnUnreadableFileFoundWithoutWaiting) {
     // ERRORE 005 at the load, and again when the close refuses to save over it.
     EXPECT_EQ(ErrorTextsShown(), 2);
     EXPECT_EQ(status, 1) << "the last save did not happen";
-    EXPECT_EQ(Folder(), before) << "links, backups and all as they were";
+    EXPECT_EQ(storetest::EntriesOf(DataDir()), before) << "links, backups and all as they were";
 }
 
 INSTANTIATE_TEST_SUITE_P(
